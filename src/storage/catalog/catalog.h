@@ -1,0 +1,59 @@
+#pragma once
+// The catalog: every table of an installation with its folder, index files
+// and key texts, default alias and field layout, plus the per-user work
+// tables. Installation (wbsys-admin init), opening, reindexing and backup
+// all read it from here.
+//
+// Widths are what a NEW installation gets. An existing installation's files
+// keep theirs: the engine always reads widths from the file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wb {
+
+struct FieldDef {
+  std::string name;
+  char type = 'C';  // C N D L
+  int width = 0;
+  int decimals = 0;
+};
+
+struct IndexDef {
+  std::string file;  // without ".NTX", beside the table
+  std::string key;   // key expression text
+};
+
+struct TableDef {
+  std::string file;       // upper case, without ".DBF"
+  std::string folderVar;  // "CDRV1" codes, "CDRV2" data, "CDRV4" work
+  std::string alias;      // default alias
+  std::string display;    // name shown to the operator (Windows-874)
+  std::vector<IndexDef> indexes;
+  int workingOrder = 1;   // controlling order after opening; 0 natural
+  std::vector<FieldDef> fields;
+  bool optional = false;  // may be absent from an installation (LOGGER)
+};
+
+// Every permanent table, code tables first in their numbering 1-12.
+const std::vector<TableDef>& catalogTables();
+// By file name, case-insensitive; nullptr when unknown.
+const TableDef* findTable(std::string_view file);
+
+// The twelve code tables by number 1-12 ("FARMER" ... "REPLIST").
+const TableDef& codeTable(int number);
+// "WDATA1" ... "WDATA5", "MONEY1" ... "MONEY4".
+const TableDef& weighingTable(int kind);
+const TableDef& moneyTable(int kind);
+
+// Field layouts of the per-user work tables.
+std::vector<FieldDef> lineTableFields();          // "R_"/"P_" + user: Code C200
+std::vector<FieldDef> balanceWorkFields();        // "D_" + user, balance layout
+std::vector<FieldDef> summaryWorkFields();        // "D_" + user, summary layout
+std::vector<FieldDef> selectionWorkFields();      // "T_" + user, payment line selection
+
+// The running-number codes every installation has.
+const std::vector<std::string>& runningNumberCodes();
+
+}  // namespace wb
