@@ -8,7 +8,10 @@ namespace wb {
 
 namespace {
 
-// Widths chosen for new installations, in one place.
+// Widths chosen for new installations, in one place. Each fits the widest
+// mask or entry field that shows the field: amounts "999,999,999.99" with a
+// sign (N14.2), prices "99,999.999" (N13.3), weights "99,999" (N8.0), the
+// truck plate as the truck dialog takes it (20).
 constexpr int kCode = 10;
 constexpr int kName = 40;
 constexpr int kAddr = 40;
@@ -105,12 +108,12 @@ std::vector<TableDef> build() {
   t.push_back(code("WHOUSE", "WHouse", "ตารางรหัสคลังสินค้า", codeFields({C("REMARKS", kRemarks)})));
   t.push_back(code("UNIT", "Unit", "ตารางรหัสหน่วยนับ",
                    codeFields({N("RATE", 10, 3), C("REMARKS", kRemarks)})));
-  t.push_back(code("TRUCKDT", "TruckDt", "ตารางทะเบียนรถ",
+  t.push_back(code("TRUCKDT", "TruckDt", "ตารางรหัสทะเบียนรถ",
                    codeFields({C("DRIVER", kName), N("WEIGHT", 8, 0), C("REMARKS", kRemarks)})));
   t.push_back(code("MOISTURE", "Moisture", "ตารางรหัสความชื้น", gradeFields()));
   t.push_back(code("MIXTURE", "Mixture", "ตารางรหัสสิ่งเจือปน", gradeFields()));
   t.push_back(code("QUALITY", "Quality", "ตารางรหัสคุณภาพ", gradeFields()));
-  t.push_back(code("CONSEC", "Consec", "ตารางเลขที่เอกสาร",
+  t.push_back(code("CONSEC", "Consec", "ตารางรหัสเลขลำดับ",
                    codeFields({N("CSNO", 10, 0), C("REMARKS", kRemarks)})));
   t.push_back(code("REPLIST", "RepList", "ตารางรหัสรายงาน", codeFields({})));
   t.push_back(code("LOGGER", "Logger", "ตารางบันทึก", codeFields({}), true));
@@ -147,7 +150,7 @@ std::vector<TableDef> build() {
   }
   t.push_back(data("ORACC", "Order", "แฟ้มใบสั่งซื้อ", {{"ORACC", "COMPANY+PRODUCT+CODE"}},
                    {C("CODE", kCode), D("DATE"), C("COMPANY", kCode), C("PRODUCT", kCode), N("PRICE", 13, 3),
-                    N("ORWEIGHT", 12, 0), money("ORAMOUNT"), N("WEIGHT", 12, 0), money("AMOUNT")}));
+                    N("ORWEIGHT", 12, 0), money("ORAMOUNT"), N("WEIGHT", 14, 2), money("AMOUNT")}));
   t.push_back(data("AUDIT", "Audit", "บันทึกการแก้ไข", {{"AUDIT", "DTOS(DATE)+TIME"}},
                    {D("DATE"), C("TIME", 8), C("TICKET", 15), C("STAFF", kStaff), C("OLDDATA", kAuditText),
                     C("NEWDATA", kAuditText), C("DESCRIP", kAuditText)}));
@@ -182,6 +185,11 @@ const TableDef& moneyTable(int kind) {
   return *findTable("MONEY" + std::to_string(kind));
 }
 
+const IndexDef& indexOf(const TableDef& t, int n) {
+  if (n < 1 || n > static_cast<int>(t.indexes.size())) throw std::out_of_range("index number");
+  return t.indexes[static_cast<std::size_t>(n - 1)];
+}
+
 std::vector<FieldDef> lineTableFields() { return {C("CODE", 200)}; }
 
 std::vector<FieldDef> balanceWorkFields() {
@@ -198,6 +206,26 @@ std::vector<FieldDef> summaryWorkFields() {
 std::vector<FieldDef> selectionWorkFields() {
   return {C("TYPE", 3),       C("CHECK", 1),   C("TICKET", 6),   D("DATE"),
           C("TIME", 5),       N("TOTAL", 12, 2), N("DRCR", 12, 2), N("AMOUNT", 12, 2)};
+}
+
+const std::vector<WorkTableDef>& workTables() {
+  static const std::vector<WorkTableDef> tables = {
+      {"R_", "RepPrn", lineTableFields(), ""},
+      {"P_", "DocPrn", lineTableFields(), ""},
+      // The report definition supplies the key of both "D_" layouts.
+      {"D_", "detail", balanceWorkFields(), ""},
+      {"D_", "detail", summaryWorkFields(), ""},
+      {"T_", "DataSel", selectionWorkFields(), "dtos(Date)+Ticket"},
+  };
+  return tables;
+}
+
+std::string workTableName(std::string_view prefix, std::string_view user) {
+  std::string u = trim(user);
+  if (u.empty() || u == "." || u == "..") return {};
+  for (unsigned char c : u)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return {};
+  return std::string(prefix) + u;
 }
 
 const std::vector<std::string>& runningNumberCodes() {

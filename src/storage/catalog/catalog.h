@@ -47,11 +47,29 @@ const TableDef& codeTable(int number);
 const TableDef& weighingTable(int kind);
 const TableDef& moneyTable(int kind);
 
+// Index file `n` (1-based) of a table; REQUIRES 1 <= n <= indexes.size().
+const IndexDef& indexOf(const TableDef& t, int n);
+
 // Field layouts of the per-user work tables.
 std::vector<FieldDef> lineTableFields();          // "R_"/"P_" + user: Code C200
 std::vector<FieldDef> balanceWorkFields();        // "D_" + user, balance layout
 std::vector<FieldDef> summaryWorkFields();        // "D_" + user, summary layout
 std::vector<FieldDef> selectionWorkFields();      // "T_" + user, payment line selection
+
+// A per-user work table: created by its owner each time, in the work
+// folder, named prefix + user code so that workstations do not collide.
+struct WorkTableDef {
+  std::string prefix;     // "R_", "P_", "D_", "T_"
+  std::string alias;      // "RepPrn", "DocPrn", "detail", "DataSel"
+  std::vector<FieldDef> fields;
+  std::string indexKey;   // "" when it has none or its owner supplies one
+};
+// "R_" lines of a report definition, "P_" lines of a document template,
+// "D_" in the balance and in the summary layout, "T_" the payment selection.
+const std::vector<WorkTableDef>& workTables();
+// prefix + the trimmed user code; empty when the code could name another
+// folder or file (a separator, "..", a control byte) or is empty.
+std::string workTableName(std::string_view prefix, std::string_view user);
 
 // The running-number codes every installation has.
 const std::vector<std::string>& runningNumberCodes();

@@ -1,7 +1,7 @@
 #include "value.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "error.h"
 
@@ -58,15 +58,18 @@ char Value::typeLetter() const {
 
 std::string numberToPlainText(double n) {
   if (n == 0) return "0";
+  // 15 significant digits drop binary residue (0.1 + 0.2); to_chars does
+  // not follow the locale's decimal point, which Qt may have set.
   char buf[64];
-  // Up to 15 significant digits avoids printing binary residue (0.1 + 0.2).
-  std::snprintf(buf, sizeof buf, "%.15g", n);
-  std::string s = buf;
+  auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::general, 15);
+  std::string s(buf, r.ptr);
   if (s.find('e') != std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.6f", n);
-    s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+    r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed, 6);
+    s.assign(buf, r.ptr);
+    if (s.find('.') != std::string::npos) {
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+    }
   }
   return s;
 }

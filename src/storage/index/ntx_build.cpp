@@ -1,0 +1,210 @@
+// Bulk build of a new index file: sort once, write bottom-up.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <numeric>
+
+#include "ntx_order.h"
+#include "storage/core/error.h"
+
+namespace wb {
+
+using namespace ntx;
+
+namespace {
+
+[[noreturn]] void ioFail(const std::string& path, const char* op) {
+  int err = errno;
+  ErrorInfo e;
+  e.kind = ErrorKind::Io;
+  e.subsystem = "DBFNTX";
+  e.osCode = err;
+  e.description = std::string(op) + " error: " + std::strerror(err);
+  e.fileName = path;
+  e.operation = "create index";
+  throw RuntimeError(std::move(e));
+}
+
+void writeAll(int fd, const std::uint8_t* p, std::size_t n, const std::string& path) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      ioFail(path, "Write");
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+std::string directoryOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+NtxBuilder::NtxBuilder(NtxSpec spec) : spec_(std::move(spec)) {
+  if (spec_.keySize < 1 || spec_.keySize > kMaxKeySize)
+    raise(ErrorKind::Generic, "Invalid key size " + std::to_string(spec_.keySize));
+  if (spec_.keyText.size() >= kTextFieldSize || spec_.forText.size() >= kTextFieldSize)
+    raise(ErrorKind::Generic, "Key or condition text longer than 255 bytes");
+}
+
+void NtxBuilder::reserve(std::size_t n) {
+  keys_.reserve(n * spec_.keySize);
+  recnos_.reserve(n);
+}
+
+void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
+  if (key.size() != static_cast<std::size_t>(spec_.keySize))
+    raise(ErrorKind::Generic, "Key of " + std::to_string(key.size()) + " bytes for an index of " +
+                                  std::to_string(spec_.keySize));
+  keys_.append(key);
+  recnos_.push_back(recno);
+}
+
+void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
+  const std::size_t ks = spec_.keySize;
+  const bool desc = spec_.descending;
+  NtxHeader hdr = makeNtxHeader(spec_.keyText, spec_.keySize, spec_.decimals, spec_.unique,
+                                spec_.descending, spec_.forText);
+  const Geometry g = hdr.geometry();
+  const std::size_t maxKeys = g.maxKeys;
+
+  // Order: key (reversed for a descending index), then record number.
+  std::vector<std::uint32_t> order(recnos_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const char* kb = keys_.data();
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    int c = std::memcmp(kb + a * ks, kb + b * ks, ks);
+    if (c != 0) return desc ? c > 0 : c < 0;
+    return recnos_[a] < recnos_[b];
+  });
+  if (spec_.unique) {
+    auto same = [&](std::uint32_t a, std::uint32_t b) {
+      return std::memcmp(kb + a * ks, kb + b * ks, ks) == 0;
+    };
+    order.erase(std::unique(order.begin(), order.end(), same), order.end());
+  }
+
+  // Level by level from the leaves: a level of E entries over E + 1
+  // children (none for leaves) is cut into the fewest pages of at most
+  // maxKeys keys, spread evenly, and the P - 1 entries between pages go up.
+  // Even spreading keeps every non-root page at half a page or more.
+  std::vector<std::uint8_t> file(kPageSize);  // header filled in last
+  auto newPage = [&]() {
+    std::uint32_t off = static_cast<std::uint32_t>(file.size());
+    file.resize(file.size() + kPageSize);
+    return off;
+  };
+  auto writePage = [&](std::uint32_t off, const std::uint32_t* entries, std::size_t n,
+                       const std::uint32_t* children) {
+    std::uint8_t* p = file.data() + off;
+    putU16(p, static_cast<std::uint16_t>(n));
+    const int base = g.itemBase();
+    for (int i = 0; i <= g.maxKeys; ++i)
+      putU16(p + 2 + 2 * i, static_cast<std::uint16_t>(base + i * g.itemSize));
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint8_t* it = p + base + i * g.itemSize;
+      putU32(it, children ? children[i] : 0);
+      putU32(it + 4, recnos_[entries[i]]);
+      std::memcpy(it + 8, kb + std::size_t{entries[i]} * ks, ks);
+    }
+    putU32(p + base + n * g.itemSize, children ? children[n] : 0);
+  };
+
+  std::vector<std::uint32_t> level = std::move(order);
+  std::vector<std::uint32_t> children;  // empty for the leaf level
+  for (;;) {
+    const std::size_t e = level.size();
+    const std::uint32_t* ch = children.empty() ? nullptr : children.data();
+    if (e <= maxKeys) {
+      std::uint32_t root = newPage();
+      writePage(root, level.data(), e, ch);
+      hdr.root = root;
+      break;
+    }
+    std::size_t pages = (e + 1 + maxKeys) / (maxKeys + 1);
+    std::size_t keysInPages = e - (pages - 1);
+    std::size_t base = keysInPages / pages, extra = keysInPages % pages;
+    std::vector<std::uint32_t> upEntries, upChildren;
+    upEntries.reserve(pages - 1);
+    upChildren.reserve(pages);
+    std::size_t pos = 0, cpos = 0;
+    for (std::size_t j = 0; j < pages; ++j) {
+      std::size_t n = base + (j < extra ? 1 : 0);
+      std::uint32_t off = newPage();
+      writePage(off, level.data() + pos, n, ch ? ch + cpos : nullptr);
+      upChildren.push_back(off);
+      pos += n;
+      cpos += n + 1;
+      if (j + 1 < pages) upEntries.push_back(level[pos++]);
+    }
+    level = std::move(upEntries);
+    children = std::move(upChildren);
+  }
+  formatNtxHeader(hdr, file.data());
+
+  // Temporary file beside the target, then rename: a crash leaves either
+  // the old index or the complete new one.
+  static std::atomic<unsigned> serial{0};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt > 100)) ioFail(tmp, "Create");
+  }
+  int oldFd = -1;
+  try {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);  // a rebuild keeps the mode
+    writeAll(fd, file.data(), file.size(), tmp);
+    if (::fsync(fd) != 0) ioFail(tmp, "Sync");
+    if (::close(fd) != 0) {
+      fd = -1;
+      ioFail(tmp, "Close");
+    }
+    fd = -1;
+    // Someone still reading the old file would go on reading it after the
+    // rename and miss every later change: refuse instead. Holding LOCK_EX
+    // on the old file until the rename keeps new openers out meanwhile.
+    if (refuseIfInUse) {
+      oldFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (oldFd >= 0 && ::flock(oldFd, LOCK_EX | LOCK_NB) != 0)
+        raise(ErrorKind::SharingConflict, "Index file in use elsewhere", path, "create index");
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) ioFail(path, "Rename");
+    if (oldFd >= 0) ::close(oldFd);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    if (oldFd >= 0) ::close(oldFd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  int dfd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);  // makes the rename itself durable
+    ::close(dfd);
+  }
+}
+
+void createNtx(const std::string& path, const NtxSpec& spec, const std::vector<OrderKey>& entries,
+               bool refuseIfInUse) {
+  NtxBuilder b(spec);
+  b.reserve(entries.size());
+  for (const OrderKey& k : entries) b.add(k.key, k.recno);
+  b.write(path, refuseIfInUse);
+}
+
+}  // namespace wb

@@ -1,0 +1,462 @@
+// Opening, locking, the page cache and navigation of NtxOrder.
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ntx_order_internal.h"
+#include "storage/core/error.h"
+
+namespace wb {
+
+using namespace ntx;
+
+namespace {
+
+// A legal tree is far shallower: even two keys per page reach 2^32 entries
+// within 32 levels. Anything deeper is a damaged file.
+constexpr std::size_t kMaxDepth = 64;
+
+}  // namespace
+
+NtxOrder::NtxOrder(std::string path, int fd, const NtxOpenOptions& opts)
+    : path_(std::move(path)), fd_(fd), opts_(opts) {}
+
+NtxOrder::~NtxOrder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenOptions& opts) {
+  int fd = ::open(path.c_str(), (opts.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    ErrorInfo e;
+    e.kind = err == ENOENT ? ErrorKind::NotFound : ErrorKind::Io;
+    e.subsystem = "DBFNTX";
+    e.osCode = err;
+    e.description = err == ENOENT ? "Index file not found" : std::string("Open error: ") + std::strerror(err);
+    e.fileName = path;
+    e.operation = "open";
+    throw RuntimeError(std::move(e));
+  }
+  if (::flock(fd, (opts.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK)
+      raise(ErrorKind::SharingConflict, "Index file in use elsewhere", path, "open");
+    ErrorInfo e;
+    e.kind = ErrorKind::Io;
+    e.subsystem = "DBFNTX";
+    e.osCode = err;
+    e.description = std::string("Open error: ") + std::strerror(err);
+    e.fileName = path;
+    throw RuntimeError(std::move(e));
+  }
+  std::unique_ptr<NtxOrder> o(new NtxOrder(path, fd, opts));
+  if (!opts.exclusive) o->lockRange(F_RDLCK);
+  try {
+    o->loadHeader();
+  } catch (...) {
+    if (!opts.exclusive) o->lockRange(F_UNLCK);
+    throw;
+  }
+  if (!opts.exclusive) o->lockRange(F_UNLCK);
+  return o;
+}
+
+void NtxOrder::corrupt(const std::string& what) const {
+  raise(ErrorKind::Corrupt, "Corrupt index: " + what, path_);
+}
+
+void NtxOrder::ioError(const char* op) const {
+  int err = errno;
+  ErrorInfo e;
+  e.kind = ErrorKind::Io;
+  e.subsystem = "DBFNTX";
+  e.osCode = err;
+  e.description = std::string(op) + " error: " + std::strerror(err);
+  e.fileName = path_;
+  e.operation = op;
+  throw RuntimeError(std::move(e));
+}
+
+void NtxOrder::lockRange(short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kLockOffset;
+  fl.l_len = 1;
+  // Index locks are held for one call only, so waiting for one is brief.
+  for (;;) {
+    int cmd = classicLocks_ ? (type == F_UNLCK ? F_SETLK : F_SETLKW)
+                            : (type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW);
+    if (::fcntl(fd_, cmd, &fl) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno == EINVAL && !classicLocks_) {
+      // A file system without open-file-description locks: the classic
+      // ones exclude other processes just as well, and this engine never
+      // holds an index lock across calls.
+      classicLocks_ = true;
+      continue;
+    }
+    ioError("Lock");
+  }
+}
+
+void NtxOrder::refreshFileSize() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) ioError("Stat");
+  fileSize_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+void NtxOrder::dropCache() {
+  cache_.clear();
+  sizes_.clear();
+  ++generation_;
+}
+
+void NtxOrder::loadHeader() {
+  refreshFileSize();
+  std::uint8_t buf[kPageSize];
+  ssize_t n = ::pread(fd_, buf, kPageSize, 0);
+  if (n < 0) ioError("Read");
+  if (n < static_cast<ssize_t>(kPageSize)) corrupt("file shorter than its header");
+  std::string fault = parseNtxHeader(buf, fileSize_, hdr_);
+  if (!fault.empty()) corrupt(fault);
+  geo_ = hdr_.geometry();
+  dropCache();
+}
+
+void NtxOrder::refreshHeader() {
+  std::uint8_t buf[kHdrShortSize];
+  ssize_t n = ::pread(fd_, buf, sizeof buf, 0);
+  if (n < 0) ioError("Read");
+  if (n < static_cast<ssize_t>(sizeof buf)) corrupt("file shorter than its header");
+  std::uint16_t sig = getU16(buf + kHdrSignature);
+  std::uint16_t counter = getU16(buf + kHdrCounter);
+  std::uint32_t root = getU32(buf + kHdrRoot);
+  std::uint32_t freeHead = getU32(buf + kHdrFree);
+  if (sig == hdr_.signature && counter == hdr_.counter && root == hdr_.root &&
+      freeHead == hdr_.freeHead)
+    return;
+  dropCache();
+  if (sig != hdr_.signature) {
+    // A new signature means the file was rewritten: read it all again.
+    loadHeader();
+    return;
+  }
+  if (root == 0 || root % kPageSize != 0 || freeHead % kPageSize != 0)
+    corrupt("root or free page is not a page");
+  if (root >= fileSize_ || freeHead >= fileSize_) refreshFileSize();
+  if (root >= fileSize_ || freeHead >= fileSize_) corrupt("root or free page beyond the end of the file");
+  hdr_.counter = counter;
+  hdr_.root = root;
+  hdr_.freeHead = freeHead;
+}
+
+const std::uint8_t* NtxOrder::page(std::uint32_t off) {
+  auto it = cache_.find(off);
+  if (it != cache_.end()) return it->second->data;
+  if (off == 0 || off % kPageSize != 0) corrupt("page offset " + std::to_string(off) + " is not a page");
+  if (off + std::uint64_t{kPageSize} > fileSize_) refreshFileSize();
+  if (off + std::uint64_t{kPageSize} > fileSize_)
+    corrupt("page " + std::to_string(off) + " beyond the end of the file");
+  auto buf = std::make_unique<PageBuf>();
+  ssize_t n = ::pread(fd_, buf->data, kPageSize, off);
+  if (n < 0) ioError("Read");
+  if (n < static_cast<ssize_t>(kPageSize)) corrupt("short page " + std::to_string(off));
+  PageFault f = checkPage(buf->data, geo_, fileSize_);
+  if (f == PageFault::ChildBeyondFile) {
+    refreshFileSize();
+    f = checkPage(buf->data, geo_, fileSize_);
+  }
+  if (f != PageFault::None) corrupt(std::string(describe(f)) + " in page " + std::to_string(off));
+  const std::uint8_t* p = buf->data;
+  cache_.emplace(off, std::move(buf));
+  return p;
+}
+
+void NtxOrder::push(Path& path, std::uint32_t pg) {
+  if (path.size() >= kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels");
+  for (const Frame& f : path)
+    if (f.page == pg) corrupt("loop in the page chain at page " + std::to_string(pg));
+  path.push_back({pg, 0});
+}
+
+int NtxOrder::cmpKey(const std::uint8_t* a, const void* b, std::size_t n) const {
+  int c = std::memcmp(a, b, n);
+  c = (c > 0) - (c < 0);
+  return hdr_.descending ? -c : c;
+}
+
+// --- navigation -----------------------------------------------------------
+//
+// A Path holds one frame per level from the root. An ancestor frame (P, i)
+// says the walk went down into child i of P; the top frame is the current
+// entry, key i of its page. Walking forward, an ancestor's next entry is key
+// i (if i < n); walking backward it is key i - 1.
+
+bool NtxOrder::settleForward(Path& path) {
+  while (!path.empty()) {
+    Frame& f = path.back();
+    if (f.idx < PageView(page(f.page), geo_).count()) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+bool NtxOrder::settleBackward(Path& path) {
+  while (!path.empty()) {
+    Frame& f = path.back();
+    if (f.idx > 0) {
+      --f.idx;
+      return true;
+    }
+    path.pop_back();
+  }
+  return false;
+}
+
+bool NtxOrder::descendLeftmost(Path& path, std::uint32_t pg) {
+  for (;;) {
+    push(path, pg);
+    PageView v(page(pg), geo_);
+    if (v.leaf()) break;
+    pg = v.child(0);
+  }
+  return settleForward(path);
+}
+
+bool NtxOrder::descendRightmost(Path& path, std::uint32_t pg) {
+  for (;;) {
+    push(path, pg);
+    PageView v(page(pg), geo_);
+    path.back().idx = v.count();
+    if (v.leaf()) break;
+    pg = v.child(v.count());
+  }
+  return settleBackward(path);
+}
+
+bool NtxOrder::advance(Path& path) {
+  Frame& f = path.back();
+  PageView v(page(f.page), geo_);
+  ++f.idx;
+  if (!v.leaf()) return descendLeftmost(path, v.child(f.idx));
+  return settleForward(path);
+}
+
+bool NtxOrder::retreat(Path& path) {
+  Frame& f = path.back();
+  PageView v(page(f.page), geo_);
+  if (!v.leaf()) return descendRightmost(path, v.child(f.idx));
+  return settleBackward(path);
+}
+
+template <class Less>
+bool NtxOrder::lowerBound(Path& path, Less less) {
+  path.clear();
+  std::uint32_t pg = hdr_.root;
+  for (;;) {
+    push(path, pg);
+    PageView v(page(pg), geo_);
+    int lo = 0, hi = v.count();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (less(v, mid))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    path.back().idx = lo;
+    if (v.leaf()) break;
+    pg = v.child(lo);
+  }
+  return settleForward(path);
+}
+
+bool NtxOrder::lowerBoundEntry(Path& path, const OrderKey& k) {
+  const std::size_t ks = geo_.keySize;
+  return lowerBound(path, [&](const PageView& v, int i) {
+    int c = cmpKey(v.key(i), k.key.data(), ks);
+    return c != 0 ? c < 0 : v.recno(i) < k.recno;
+  });
+}
+
+bool NtxOrder::lowerBoundKey(Path& path, std::string_view key) {
+  return lowerBound(path,
+                    [&](const PageView& v, int i) { return cmpKey(v.key(i), key.data(), key.size()) < 0; });
+}
+
+OrderKey NtxOrder::entryAt(const Path& path) {
+  const Frame& f = path.back();
+  PageView v(page(f.page), geo_);
+  return OrderKey{std::string(reinterpret_cast<const char*>(v.key(f.idx)), geo_.keySize),
+                  v.recno(f.idx)};
+}
+
+bool NtxOrder::locate(const OrderKey& k, Path& path, bool& found) {
+  found = false;
+  if (hint_.generation == generation_ && hint_.entry == k) {
+    path = hint_.path;
+    found = true;
+    return true;
+  }
+  if (k.key.size() != static_cast<std::size_t>(geo_.keySize)) {
+    // A key of another length is in no index; stand where its bytes sort.
+    std::string key = k.key;
+    key.resize(geo_.keySize, '\0');
+    return lowerBoundEntry(path, OrderKey{key, k.recno});
+  }
+  bool pos = lowerBoundEntry(path, k);
+  if (pos && entryAt(path) == k) {
+    found = true;
+    return true;
+  }
+  // Files of other engines may hold equal keys out of record-number order,
+  // so the search by (key, recno) can miss: look through the equal keys.
+  Path scan;
+  if (lowerBoundKey(scan, k.key)) {
+    for (;;) {
+      const Frame& f = scan.back();
+      PageView v(page(f.page), geo_);
+      if (std::memcmp(v.key(f.idx), k.key.data(), geo_.keySize) != 0) break;
+      if (v.recno(f.idx) == k.recno) {
+        path = std::move(scan);
+        found = true;
+        return true;
+      }
+      if (!advance(scan)) break;
+    }
+  }
+  return pos;
+}
+
+void NtxOrder::remember(const Path& path, const OrderKey& e) {
+  hint_.generation = generation_;
+  hint_.entry = e;
+  hint_.path = path;
+}
+
+std::optional<OrderKey> NtxOrder::first() {
+  Scope s(*this, false);
+  Path path;
+  if (!descendLeftmost(path, hdr_.root)) return std::nullopt;
+  OrderKey e = entryAt(path);
+  remember(path, e);
+  return e;
+}
+
+std::optional<OrderKey> NtxOrder::last() {
+  Scope s(*this, false);
+  Path path;
+  if (!descendRightmost(path, hdr_.root)) return std::nullopt;
+  OrderKey e = entryAt(path);
+  remember(path, e);
+  return e;
+}
+
+std::optional<OrderKey> NtxOrder::next(const OrderKey& at) {
+  Scope s(*this, false);
+  Path path;
+  bool found = false;
+  bool pos = locate(at, path, found);
+  if (found) pos = advance(path);
+  if (!pos) return std::nullopt;
+  OrderKey e = entryAt(path);
+  remember(path, e);
+  return e;
+}
+
+std::optional<OrderKey> NtxOrder::prev(const OrderKey& at) {
+  Scope s(*this, false);
+  Path path;
+  bool found = false;
+  bool pos = locate(at, path, found);
+  if (pos)
+    pos = retreat(path);
+  else
+    pos = descendRightmost(path, hdr_.root);  // `at` sorts after every entry
+  if (!pos) return std::nullopt;
+  OrderKey e = entryAt(path);
+  remember(path, e);
+  return e;
+}
+
+SeekResult NtxOrder::seek(std::string_view prefix, bool soft) {
+  Scope s(*this, false);
+  if (prefix.size() > static_cast<std::size_t>(geo_.keySize)) prefix = prefix.substr(0, geo_.keySize);
+  Path path;
+  SeekResult r;
+  if (!lowerBoundKey(path, prefix)) return r;
+  OrderKey e = entryAt(path);
+  r.found = std::memcmp(e.key.data(), prefix.data(), prefix.size()) == 0;
+  if (r.found || soft) {
+    remember(path, e);
+    r.entry = std::move(e);
+  }
+  return r;
+}
+
+bool NtxOrder::contains(const OrderKey& k) {
+  Scope s(*this, false);
+  Path path;
+  bool found = false;
+  locate(k, path, found);
+  return found;
+}
+
+std::uint32_t NtxOrder::subtreeSize(std::uint32_t pg, Path& anc) {
+  auto it = sizes_.find(pg);
+  if (it != sizes_.end()) return it->second;
+  push(anc, pg);
+  PageView v(page(pg), geo_);
+  std::uint64_t total = v.count();
+  if (!v.leaf())
+    for (int i = 0; i <= v.count(); ++i) total += subtreeSize(v.child(i), anc);
+  anc.pop_back();
+  if (total > 0xFFFFFFFFu) corrupt("more entries than records can exist");
+  sizes_[pg] = static_cast<std::uint32_t>(total);
+  return static_cast<std::uint32_t>(total);
+}
+
+std::uint32_t NtxOrder::position(const OrderKey& k) {
+  Scope s(*this, false);
+  Path path;
+  bool found = false;
+  locate(k, path, found);
+  if (!found) return 0;
+  // Entries before the current one: at each level, the keys and the whole
+  // subtrees to the left of the way down (and of the entry itself).
+  std::uint64_t before = 0;
+  Path anc;
+  for (std::size_t d = 0; d < path.size(); ++d) {
+    PageView v(page(path[d].page), geo_);
+    int idx = path[d].idx;
+    before += idx;
+    if (!v.leaf()) {
+      int lastChild = d + 1 == path.size() ? idx : idx - 1;
+      for (int c = 0; c <= lastChild; ++c) before += subtreeSize(v.child(c), anc);
+    }
+  }
+  return static_cast<std::uint32_t>(before + 1);
+}
+
+std::uint32_t NtxOrder::count() {
+  Scope s(*this, false);
+  Path anc;
+  return subtreeSize(hdr_.root, anc);
+}
+
+void NtxOrder::sync() {
+  if (opts_.readOnly) return;
+  while (::fdatasync(fd_) != 0) {
+    if (errno == EINTR) continue;
+    ioError("Sync");
+  }
+}
+
+}  // namespace wb

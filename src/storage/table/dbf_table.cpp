@@ -1,0 +1,289 @@
+#include "dbf_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "storage/core/text.h"
+#include "table_error.h"
+
+namespace wb {
+
+namespace {
+
+std::uint64_t sizeOf(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ioError(kGenRead, "Cannot read file status", path);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) {
+  auto* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(at + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode) {
+  int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) ioError(kGenOpen, "Open error", path);
+  std::unique_ptr<DbfTable> t(new DbfTable);
+  t->path_ = path;
+  t->fd_ = fd;
+  t->mode_ = mode;
+  if (!tryFlock(fd, mode == OpenMode::Exclusive)) return nullptr;  // closes fd
+  t->id_ = fileIdOf(fd, path.c_str());
+
+  std::uint64_t size = sizeOf(fd, path);
+  std::string head(std::min<std::uint64_t>(size, 65536 + kDbfPrefixSize), '\0');
+  if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0))
+    ioError(kGenRead, "Read error", path);
+  t->header_ = parseDbfHeader(head, size, path);
+  int last = -1;
+  if (size > static_cast<std::uint64_t>(t->header_.headerLength)) {
+    unsigned char b = 0;
+    if (!preadAll(fd, &b, 1, size - 1)) ioError(kGenRead, "Read error", path);
+    last = b;
+  }
+  t->count_ = checkRecordArea(t->header_, size, last, path);
+  return t;
+}
+
+DbfTable::~DbfTable() {
+  if (fd_ < 0) return;
+  try {
+    forgetRanges(this);
+  } catch (...) {
+  }
+  ::close(fd_);  // drops the flock and the byte-range locks of this description
+}
+
+int DbfTable::fieldIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < header_.fields.size(); ++i)
+    if (equalsNoCase(header_.fields[i].name, trimRight(name))) return static_cast<int>(i);
+  return -1;
+}
+
+std::uint32_t DbfTable::recordCount() {
+  if (mode_ == OpenMode::Exclusive) return count_;
+  std::uint64_t size = sizeOf(fd_, path_);
+  std::uint64_t hl = static_cast<std::uint64_t>(header_.headerLength);
+  count_ = size <= hl ? 0 : static_cast<std::uint32_t>((size - hl) / header_.recordLength);
+  return count_;
+}
+
+bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
+  if (recno == 0) return false;
+  if (recno > count_ && recno > recordCount()) return false;
+  std::string tmp(static_cast<std::size_t>(header_.recordLength), '\0');
+  std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
+                     static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
+  if (!preadAll(fd_, tmp.data(), tmp.size(), at)) {
+    // The file may have shrunk under us (another engine's pack); treat as
+    // beyond the end rather than reading a partial record.
+    recordCount();
+    if (recno > count_) return false;
+    ioError(kGenRead, "Read error", path_);
+  }
+  buf.swap(tmp);
+  return true;
+}
+
+bool DbfTable::canWrite(std::uint32_t recno) const {
+  return mode_ == OpenMode::Exclusive || fileLocked_ || isRecordLocked(recno);
+}
+
+bool DbfTable::isRecordLocked(std::uint32_t recno) const {
+  return std::find(locked_.begin(), locked_.end(), recno) != locked_.end();
+}
+
+void DbfTable::requireWritable(const char* op) const {
+  if (mode_ == OpenMode::ReadOnly)
+    tableError(ErrorKind::Permission, kGenReadOnly, 1026, "Table opened read-only", path_, op);
+}
+
+void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
+  const auto* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(at + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) ioError(kGenWrite, "Write error", path_);
+    done += static_cast<std::size_t>(r);
+  }
+}
+
+void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
+  requireWritable("write");
+  if (!canWrite(recno))
+    tableError(ErrorKind::Locked, kGenUnlocked, 1022, "Lock required", path_, "write");
+  if (recno == 0 || recno > recordCount())
+    tableError(ErrorKind::Generic, kGenWrite, 1011, "Write beyond the last record", path_, "write");
+  if (buf.size() != static_cast<std::size_t>(header_.recordLength))
+    tableError(ErrorKind::Generic, kGenWrite, 1011, "Record of the wrong length", path_, "write");
+  pwriteAll(buf.data(), buf.size(),
+            static_cast<std::uint64_t>(header_.headerLength) +
+                static_cast<std::uint64_t>(recno - 1) * header_.recordLength);
+  modified_ = true;
+}
+
+bool DbfTable::lockAppend() {
+  // Other holders keep the append lock for one or two writes only, so a
+  // short bounded retry avoids a needless refusal; it never waits longer.
+  for (int i = 0; i < 200; ++i) {
+    if (tryLockRange(holder(), kLockBase, 1, true)) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+void DbfTable::writeHeaderCount(std::uint32_t count) {
+  Ymd d = todayYmd();
+  unsigned char b[7] = {static_cast<unsigned char>(std::clamp(d.year - 1900, 0, 255)),
+                        static_cast<unsigned char>(d.month),
+                        static_cast<unsigned char>(d.day),
+                        static_cast<unsigned char>(count & 0xFF),
+                        static_cast<unsigned char>((count >> 8) & 0xFF),
+                        static_cast<unsigned char>((count >> 16) & 0xFF),
+                        static_cast<unsigned char>((count >> 24) & 0xFF)};
+  pwriteAll(b, sizeof b, 1);
+  header_.recordCount = count;
+}
+
+std::uint32_t DbfTable::appendBlank() {
+  requireWritable("append");
+  bool shared = mode_ != OpenMode::Exclusive;
+  if (shared && !lockAppend()) return 0;
+  std::uint32_t recno = 0;
+  try {
+    std::uint32_t count = recordCount();
+    if (count >= 0xFFFFFFFEu)
+      tableError(ErrorKind::Generic, kGenLimit, 1011, "Too many records", path_, "append");
+    recno = count + 1;
+    if (shared && !fileLocked_) {
+      if (!tryLockRange(holder(), kLockBase + recno, 1, true)) {
+        unlockRange(holder(), kLockBase, 1);
+        return 0;
+      }
+      locked_.push_back(recno);
+    }
+    std::string rec = blankRecord(header_.recordLength);
+    rec += kDbfEofMark;
+    pwriteAll(rec.data(), rec.size(),
+              static_cast<std::uint64_t>(header_.headerLength) +
+                  static_cast<std::uint64_t>(count) * header_.recordLength);
+    count_ = recno;
+    writeHeaderCount(recno);
+    modified_ = true;
+  } catch (...) {
+    if (shared) unlockRange(holder(), kLockBase, 1);
+    throw;
+  }
+  if (shared) unlockRange(holder(), kLockBase, 1);
+  return recno;
+}
+
+bool DbfTable::lockRecord(std::uint32_t recno) {
+  if (mode_ == OpenMode::Exclusive || fileLocked_ || isRecordLocked(recno)) return true;
+  if (!tryLockRange(holder(), kLockBase + recno, 1, true)) return false;
+  locked_.push_back(recno);
+  return true;
+}
+
+void DbfTable::unlockRecord(std::uint32_t recno) {
+  auto it = std::find(locked_.begin(), locked_.end(), recno);
+  if (it == locked_.end()) return;
+  locked_.erase(it);
+  unlockRange(holder(), kLockBase + recno, 1);
+}
+
+bool DbfTable::lockFile() {
+  if (mode_ == OpenMode::Exclusive || fileLocked_) return true;
+  if (!tryLockRange(holder(), kFileLockStart, kFileLockLength, true)) return false;
+  fileLocked_ = true;
+  locked_.clear();  // merged into the file lock by the system
+  return true;
+}
+
+void DbfTable::unlockAll() {
+  if (fileLocked_) {
+    unlockRange(holder(), kFileLockStart, kFileLockLength);
+    fileLocked_ = false;
+  }
+  for (std::uint32_t r : locked_) unlockRange(holder(), kLockBase + r, 1);
+  locked_.clear();
+}
+
+void DbfTable::commit() {
+  if (!modified_) return;
+  if (mode_ == OpenMode::Exclusive) {
+    writeHeaderCount(count_);
+  } else if (lockAppend()) {
+    // Another workstation may have appended since: count from the size.
+    try {
+      writeHeaderCount(recordCount());
+    } catch (...) {
+      unlockRange(holder(), kLockBase, 1);
+      throw;
+    }
+    unlockRange(holder(), kLockBase, 1);
+  }  // else: the count in the header is advisory; the size is what counts
+  if (::fdatasync(fd_) != 0) ioError(kGenWrite, "Cannot sync", path_);
+  modified_ = false;
+}
+
+void DbfTable::pack() {
+  requireWritable("pack");
+  if (mode_ != OpenMode::Exclusive)
+    tableError(ErrorKind::Generic, kGenShared, 1023, "Exclusive required", path_, "pack");
+  std::uint32_t count = recordCount();
+  ReplacementFile out(path_);
+  out.write(std::string(static_cast<std::size_t>(header_.headerLength), '\0'));
+  std::string rec;
+  std::uint32_t kept = 0;
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!readRecord(r, rec)) ioError(kGenRead, "Read error", path_);
+    if (rec[0] == kDbfDeleted) continue;
+    out.write(rec);
+    ++kept;
+  }
+  out.write(std::string(1, kDbfEofMark));
+  // The old header keeps descriptors we do not interpret (reserved bytes);
+  // only the date and the count change.
+  std::string head(static_cast<std::size_t>(header_.headerLength), '\0');
+  if (!preadAll(fd_, head.data(), head.size(), 0)) ioError(kGenRead, "Read error", path_);
+  Ymd d = todayYmd();
+  head[1] = static_cast<char>(std::clamp(d.year - 1900, 0, 255));
+  head[2] = static_cast<char>(d.month);
+  head[3] = static_cast<char>(d.day);
+  for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<char>((kept >> (8 * i)) & 0xFF);
+  out.writeAt(head, 0);
+  // Hold the new file exclusively before it takes the name, so no other
+  // process can open it shared between the rename and our switch.
+  if (!tryFlock(out.fd(), true))
+    tableError(ErrorKind::Io, kGenWrite, 1011, "Cannot lock the packed file", path_, "pack");
+  out.commit(false);
+  int fd = out.releaseFd();
+  forgetRanges(this);
+  ::close(fd_);
+  fd_ = fd;
+  id_ = fileIdOf(fd_, path_.c_str());
+  count_ = kept;
+  header_.recordCount = kept;
+  modified_ = false;
+}
+
+}  // namespace wb

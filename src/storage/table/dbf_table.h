@@ -1,0 +1,112 @@
+#pragma once
+// One open table file: records by number, the deletion mark, appends under
+// the append lock, record and file locks, commit. A work area owns one; the
+// admin tool uses one directly.
+//
+// Sharing: a shared open takes flock(LOCK_SH), an exclusive one LOCK_EX,
+// both without waiting, so each refuses the other between processes and
+// between two opens of one process. In shared mode the record count comes
+// from the file size at every call and records are read from the file at
+// every read, so other workstations' appends and committed writes are seen.
+// An exclusive table takes no byte-range locks and may always be written.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf_format.h"
+#include "file_util.h"
+#include "range_lock.h"
+
+namespace wb {
+
+enum class OpenMode { Shared, Exclusive, ReadOnly };  // ReadOnly is shared too
+
+// Byte offsets of the locks on a table file (docs/formats/locks.md).
+inline constexpr std::uint64_t kLockBase = 1'000'000'000;  // append / header lock
+inline constexpr std::uint64_t kFileLockStart = kLockBase + 1;
+inline constexpr std::uint64_t kFileLockLength = 1'000'000'000;
+
+class DbfTable {
+ public:
+  // Opens the file `path` as it is named (see resolveTablePath). Returns
+  // nullptr on a sharing conflict. Throws RuntimeError: NotFound for a
+  // missing file, Corrupt for a file that is not a valid table (naming it),
+  // Io/Permission for the system's refusals.
+  static std::unique_ptr<DbfTable> open(const std::string& path, OpenMode mode);
+  ~DbfTable();  // releases locks and the file; never throws
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
+
+  const std::string& path() const { return path_; }
+  const DbfHeader& header() const { return header_; }
+  const std::vector<DbfField>& fields() const { return header_.fields; }
+  int recordLength() const { return header_.recordLength; }
+  // Index of a field by name, any letter case; -1 when absent.
+  int fieldIndex(std::string_view name) const;
+  OpenMode mode() const { return mode_; }
+  bool exclusive() const { return mode_ == OpenMode::Exclusive; }
+  FileId fileId() const { return id_; }
+
+  // Records in the file (deleted ones included), from its size.
+  std::uint32_t recordCount();
+  // Reads record `recno` into `buf`; false (buf untouched) when recno is 0
+  // or beyond the last record.
+  bool readRecord(std::uint32_t recno, std::string& buf);
+  // REQUIRES: canWrite(recno), buf.size() == recordLength(). Throws
+  // RuntimeError(Locked) without the lock, Io on a failed write.
+  void writeRecord(std::uint32_t recno, std::string_view buf);
+  bool canWrite(std::uint32_t recno) const;
+
+  // Appends a blank record and locks it (shared mode): takes the append
+  // lock (retrying for a moment only: it is held for single writes), counts
+  // the records from the file size, locks the new record, writes it and the
+  // header count, releases the append lock. Returns the new record number,
+  // or 0 when the append lock or the new record's lock cannot be had
+  // (nothing is written then). The caller releases its other record locks
+  // first if it wants to.
+  std::uint32_t appendBlank();
+
+  // Record locks are taken without waiting. Locking a record under the
+  // file lock (or in exclusive mode) is granted without a system lock.
+  bool lockRecord(std::uint32_t recno);
+  void unlockRecord(std::uint32_t recno);
+  const std::vector<std::uint32_t>& lockedRecords() const { return locked_; }
+  bool isRecordLocked(std::uint32_t recno) const;
+  // The file lock covers every record lock's byte; record locks this
+  // handle held are merged into it and released with it.
+  bool lockFile();
+  bool hasFileLock() const { return fileLocked_; }
+  void unlockAll();
+
+  // Writes the header's date and count (under the append lock in shared
+  // mode) when something changed since the last commit, then fdatasync.
+  void commit();
+
+  // Removes the deleted records: writes the kept ones to a new file beside
+  // this one, syncs it, renames it over this one and continues on it.
+  // REQUIRES: exclusive (else RuntimeError(Generic) "Exclusive required").
+  void pack();
+
+ private:
+  DbfTable() = default;
+  LockHolder holder() const { return LockHolder{fd_, id_, this}; }
+  void requireWritable(const char* op) const;
+  void pwriteAll(const void* data, std::size_t n, std::uint64_t at);
+  bool lockAppend();
+  void writeHeaderCount(std::uint32_t count);
+
+  std::string path_;
+  int fd_ = -1;
+  OpenMode mode_ = OpenMode::Shared;
+  FileId id_;
+  DbfHeader header_;
+  std::uint32_t count_ = 0;  // exclusive mode: kept up to date here
+  bool modified_ = false;
+  bool fileLocked_ = false;
+  std::vector<std::uint32_t> locked_;
+};
+
+}  // namespace wb

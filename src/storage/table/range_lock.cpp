@@ -1,0 +1,108 @@
+#include "range_lock.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "table_error.h"
+
+namespace wb {
+
+namespace {
+
+struct Held {
+  const void* handle;
+  std::uint64_t start;
+  std::uint64_t end;  // exclusive
+  bool write;
+};
+
+std::map<FileId, std::vector<Held>>& table() {
+  static std::map<FileId, std::vector<Held>> t;
+  // A child of fork() holds none of its parent's handles: it starts empty.
+  static bool once = (::pthread_atfork(nullptr, nullptr, [] { table().clear(); }), true);
+  (void)once;
+  return t;
+}
+
+bool useOfd = true;  // cleared once the file system refuses OFD locks
+
+int setLock(int fd, short type, std::uint64_t start, std::uint64_t len) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(len);
+  if (useOfd) {
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+    if (errno != EINVAL) return -1;
+    useOfd = false;
+  }
+  return fcntl(fd, F_SETLK, &fl);
+}
+
+// Removes [start, end) from the handle's ranges of one file.
+void subtract(std::vector<Held>& v, const void* handle, std::uint64_t start, std::uint64_t end) {
+  std::vector<Held> out;
+  for (const Held& h : v) {
+    if (h.handle != handle || h.end <= start || h.start >= end) {
+      out.push_back(h);
+      continue;
+    }
+    if (h.start < start) out.push_back({h.handle, h.start, start, h.write});
+    if (h.end > end) out.push_back({h.handle, end, h.end, h.write});
+  }
+  v.swap(out);
+}
+
+}  // namespace
+
+FileId fileIdOf(int fd, const char* path) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) ioError(kGenRead, "Cannot read file status", path);
+  return FileId{st.st_dev, st.st_ino};
+}
+
+bool tryLockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len, bool write) {
+  std::uint64_t end = start + len;
+  auto& held = table()[h.file];
+  for (const Held& o : held)
+    if (o.handle != h.handle && o.start < end && start < o.end && (write || o.write)) return false;
+  if (setLock(h.fd, write ? F_WRLCK : F_RDLCK, start, len) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return false;
+    ioError(kGenRead, "Cannot lock", {});
+  }
+  subtract(held, h.handle, start, end);
+  held.push_back({h.handle, start, end, write});
+  return true;
+}
+
+void unlockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len) {
+  setLock(h.fd, F_UNLCK, start, len);
+  auto it = table().find(h.file);
+  if (it == table().end()) return;
+  subtract(it->second, h.handle, start, start + len);
+  if (it->second.empty()) table().erase(it);
+}
+
+void forgetRanges(const void* handle) {
+  for (auto it = table().begin(); it != table().end();) {
+    std::erase_if(it->second, [&](const Held& x) { return x.handle == handle; });
+    it = it->second.empty() ? table().erase(it) : std::next(it);
+  }
+}
+
+bool tryFlock(int fd, bool exclusive) {
+  for (;;) {
+    if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace wb

@@ -1,0 +1,34 @@
+#pragma once
+// The platform pickers the screens use: the calendar date picker, the font
+// chooser, the printer-setup dialog and the file chooser. Texts are
+// Windows-874; paths are file-system paths.
+
+#include <optional>
+#include <string>
+
+#include "font_spec.h"
+#include "storage/core/date.h"
+
+namespace ui {
+
+// A calendar starting at `start` (today when empty). Empty when cancelled.
+std::optional<wb::Date> pickDate(wb::Date start = wb::kEmptyDate, const std::string& title = {});
+
+// The font dialog, preset with the spec's face (through the substitution
+// table) and with |height| as the size shown. The choice comes back with
+// the chosen family as face, the size chosen as a negative (character)
+// height in the same units, and the width of `initial`. Empty when
+// cancelled.
+std::optional<FontSpec> chooseFont(const FontSpec& initial, const std::string& title = {});
+
+// The printer dialog on the process's printer (sharedPrinter()). Stores
+// nothing of its own; true when the operator confirmed.
+bool printerSetup();
+
+// A file chooser. Empty when cancelled.
+std::optional<std::string> chooseFile(const std::string& title, const std::string& folder,
+                                      const std::string& filter, bool save);
+// For tests: the next chooseFile() returns `answer` without showing a dialog.
+void setNextFileAnswer(std::optional<std::string> answer);
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+// The Qt backend of PrintJob: the operations are kept as they come and
+// rendered when the job finishes, onto the printer, into a PDF file, or
+// into a preview dialog from which the operator prints or saves a PDF.
+
+#include <QPageLayout>
+#include <QString>
+
+#include "print_job.h"
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace ui {
+
+enum class PrintTarget { Printer, Pdf, Preview };
+
+class QtPrintJob : public RecordingPrintJob {
+ public:
+  // Printer and Preview lay out for the process's printer (printerSetup()
+  // chooses it) or, when `printerName` names an installed printer, for that
+  // one. Pdf writes `pdfPath` at `pdfDpi` on A4 paper without margins.
+  QtPrintJob(PrintTarget target, std::string pdfPath = {}, std::string documentName = {},
+             std::string printerName = {}, int pdfDpi = 300);
+  ~QtPrintJob() override;
+
+  bool finish() override;
+
+  // Draws recorded operations onto a paged device whose resolution is `dpi`.
+  static bool render(const std::vector<PrintOp>& ops, QPagedPaintDevice& device, int dpi);
+
+ private:
+  PrintTarget target_;
+  std::string pdfPath_;
+  std::string documentName_;
+  QPrinter* printer_;  // the shared printer or an owned named one
+  bool ownsPrinter_ = false;
+  QPageLayout layout_;
+};
+
+// The printer of the process; printer setup changes it, nothing stores it.
+QPrinter& sharedPrinter();
+
+// Writes operations as a PDF with the given page layout.
+bool writePdf(const std::vector<PrintOp>& ops, int dpi, const QPageLayout& layout,
+              const QString& path, const QString& title = {});
+
+}  // namespace ui

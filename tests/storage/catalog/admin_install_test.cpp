@@ -1,0 +1,190 @@
+// wbsys-admin init, verify, reindex, tables and eval --table, run as an
+// administrator runs them.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "install_fixture.h"
+
+namespace wb {
+namespace {
+
+using namespace install_test;
+namespace fs = std::filesystem;
+
+struct AdminRun {
+  int status;
+  std::string out, err;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The stored password form, written out independently of the program:
+// byte i of n is rotate-left(c XOR n, i mod 8).
+std::string storedPassword(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(static_cast<unsigned char>(text[i]) ^ text.size());
+    unsigned r = i % 8;
+    out += static_cast<char>(static_cast<unsigned char>((c << r) | (c >> ((8 - r) % 8))));
+  }
+  return out;
+}
+
+class AdminInstall : public InstallTest {
+ protected:
+  // Runs wbsys-admin with `args`; `input` goes to its standard input.
+  AdminRun admin(const std::string& args, const std::string& input = "") {
+    std::string in = root_ + "/stdin", out = root_ + "/stdout", err = root_ + "/stderr";
+    std::ofstream(in) << input;
+    int rc = std::system((std::string(WB_ADMIN_BIN) + " " + args + " <" + in + " >" + out + " 2>" + err).c_str());
+    return AdminRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readAll(out), readAll(err)};
+  }
+  std::string dir() const { return root_ + "/station"; }
+  std::string settings() const { return dir() + "/TRUCK.INI"; }
+
+  // Reads one table of the new installation through the engine.
+  std::vector<std::map<std::string, std::string>> rows(const std::string& path) {
+    std::vector<std::map<std::string, std::string>> out;
+    auto t = DbfTable::open(path, OpenMode::ReadOnly);
+    EXPECT_NE(t, nullptr) << path;
+    if (!t) return out;
+    std::string rec;
+    for (std::uint32_t r = 1; r <= t->recordCount(); ++r) {
+      t->readRecord(r, rec);
+      std::map<std::string, std::string> row;
+      for (const DbfField& f : t->fields())
+        row[f.name] = trimRight(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
+      out.push_back(row);
+    }
+    return out;
+  }
+};
+
+TEST_F(AdminInstall, InitCreatesAnInstallationThatVerifies) {
+  AdminRun init = admin("init " + dir() + " --admin admin --password-stdin", "abc\n");
+  ASSERT_EQ(init.status, 0) << init.err;
+
+  std::string ini = readAll(settings());
+  for (const char* line : {"Table=/tables/", "Exe=/data/", "BackUp=/backup/", "Work=/work/"}) {
+    std::string l = line;
+    std::string want = l.substr(0, l.find('=') + 1) + dir() + l.substr(l.find('=') + 1);
+    EXPECT_NE(ini.find(want), std::string::npos) << want << "\n" << ini;
+  }
+  auto employees = rows(dir() + "/tables/EMPLOYEE.DBF");
+  ASSERT_EQ(employees.size(), 1u);
+  EXPECT_EQ(employees[0]["CODE"], "ADMIN");
+  EXPECT_EQ(employees[0]["PASS_W"], trimRight(storedPassword("ABC   ")));
+  EXPECT_EQ(employees[0]["TRUSTEE"], std::string(42, '6'));
+  auto consec = rows(dir() + "/tables/CONSEC.DBF");
+  std::vector<std::string> codes;
+  for (auto& r : consec) {
+    codes.push_back(r["CODE"]);
+    EXPECT_EQ(trim(r["CSNO"]), "1");
+  }
+  EXPECT_EQ(codes, runningNumberCodes());
+  EXPECT_TRUE(rows(dir() + "/tables/FARMER.DBF").empty());  // no demo data
+
+  AdminRun verify = admin("verify --settings " + settings());
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+  EXPECT_NE(verify.out.find("all 70 files are sound"), std::string::npos) << verify.out;
+  EXPECT_EQ(verify.out.find("LOGGER"), std::string::npos);
+
+  // An existing installation is not overwritten without --force.
+  AdminRun again = admin("init " + dir() + " --admin other --password-stdin", "xyz\n");
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("already holds an installation"), std::string::npos) << again.err;
+  EXPECT_EQ(rows(dir() + "/tables/EMPLOYEE.DBF")[0]["CODE"], "ADMIN");
+  AdminRun forced = admin("init " + dir() + " --admin other --password-stdin --force", "xyz\n");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(rows(dir() + "/tables/EMPLOYEE.DBF")[0]["CODE"], "OTHER");
+}
+
+TEST_F(AdminInstall, VerifyReportsADeletedIndexAndReindexRepairsIt) {
+  ASSERT_EQ(admin("init " + dir() + " --admin a --password-stdin", "pw\n").status, 0);
+  fs::remove(dir() + "/data/WDATA12.NTX");
+  AdminRun verify = admin("verify --settings " + settings());
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_NE(verify.out.find("MISSING  " + dir() + "/data/WDATA12.NTX"), std::string::npos) << verify.out;
+  EXPECT_NE(verify.out.find("OK       " + dir() + "/data/WDATA13.NTX"), std::string::npos) << verify.out;
+
+  AdminRun reindex = admin("reindex --settings " + settings());
+  EXPECT_EQ(reindex.status, 0) << reindex.out << reindex.err;
+  EXPECT_NE(reindex.out.find("REBUILT  " + dir() + "/data/WDATA1.DBF  (3 index files)"), std::string::npos)
+      << reindex.out;
+  EXPECT_EQ(admin("verify --settings " + settings()).status, 0);
+}
+
+TEST_F(AdminInstall, PasswordsTheLoginCannotTakeAreRefused) {
+  struct Case {
+    const char* args;
+    const char* input;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"--password-stdin", "1234567\n", "longer than 6"},
+      {"--password-stdin", "\n", "empty"},
+      {"--password-stdin", "", "no password"},
+      {"", "abc\n", "--password-stdin"},  // not a terminal: never read silently from a pipe
+      {"--password-stdin --admin", "abc\n", "needs a value"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.args) + " / " + c.input);
+    std::string args = std::string(c.args).find("--admin") != std::string::npos
+                           ? std::string(c.args)
+                           : "--admin a " + std::string(c.args);
+    AdminRun r = admin("init " + dir() + " " + args, c.input);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(settings()));
+  }
+}
+
+TEST_F(AdminInstall, DemoStationAndAFormulaOnItsData) {
+  AdminRun init = admin("init " + dir() + " --admin admin --password-stdin --demo", "abc\n");
+  ASSERT_EQ(init.status, 0) << init.err;
+  for (const char* f : {"tables/library/noimage.bmp", "tables/sounds/Number00.wav", "tables/DocFile.txt"})
+    EXPECT_TRUE(fs::exists(dir() + "/" + f)) << f;
+  auto farmers = rows(dir() + "/tables/FARMER.DBF");
+  ASSERT_GE(farmers.size(), 3u);
+  EXPECT_EQ(farmers[0]["CODE"], "F001");
+  for (const char* t : {"COMPANY", "PRODUCT", "WHOUSE", "UNIT", "TRUCKDT", "MOISTURE", "MIXTURE", "QUALITY", "REPLIST"})
+    EXPECT_FALSE(rows(dir() + "/tables/" + t + ".DBF").empty()) << t;
+  for (auto& u : rows(dir() + "/tables/UNIT.DBF")) EXPECT_GT(std::stod(u["RATE"]), 0) << u["CODE"];
+  EXPECT_EQ(admin("verify --settings " + settings()).status, 0);
+
+  // A weighing on the demo data, as a station would have saved it.
+  vars().set("CDRV2", dir() + "/data/");
+  data_ = dir() + "/data/";
+  addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"TRUCK", Value("70-1234")},
+                         {"COMPANY", Value("F001")}, {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")},
+                         {"MOISTURE", Value("M15")}, {"WIN", Value(25000.0)}, {"WOUT", Value(11500.0)},
+                         {"DAYIN", Value::date(makeDate(2024, 3, 5))}, {"TMIN", Value("08:15")}}});
+  AdminRun eval = admin("eval --settings " + settings() +
+                   " --table WDATA1 --record 1 'TRIM(farmer->NAME) + \"/\" + STR(CWIN - CWOUT, 6) + \"/\" + "
+                   "STR(moisture->WEIGHT, 5, 1) + \"/\" + wdata->TICKET + \"/\" + TRIM(truckdt->DRIVER)'");
+  EXPECT_EQ(eval.status, 0) << eval.err;
+  EXPECT_EQ(eval.out, "นายสมชาย ใจดี/ 13500/ 15.0/000001/นายสมศักดิ์ ขับดี\n");
+  AdminRun noRecord = admin("eval --settings " + settings() + " --table WDATA1 --record 9 'TICKET'");
+  EXPECT_EQ(noRecord.status, 2);
+  EXPECT_NE(noRecord.err.find("has no record 9"), std::string::npos) << noRecord.err;
+  AdminRun unknown = admin("eval --settings " + settings() + " --table NOSUCH 'TICKET'");
+  EXPECT_EQ(unknown.status, 2);
+
+  AdminRun tables = admin("tables");
+  EXPECT_EQ(tables.status, 0);
+  EXPECT_NE(tables.out.find("WDATA12.NTX"), std::string::npos);
+  EXPECT_NE(tables.out.find("DTOS(DAYIN)+TMIN+TICKET  (working order)"), std::string::npos) << tables.out;
+}
+
+}  // namespace
+}  // namespace wb

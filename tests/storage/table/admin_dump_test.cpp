@@ -1,0 +1,87 @@
+// wbsys-admin dump, run as administrators run it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "storage/table/work_areas.h"
+#include "test_support.h"
+
+namespace wb {
+namespace {
+
+using namespace testing_support;
+
+struct DumpRun {
+  int status;
+  std::string out, err;
+};
+
+DumpRun dump(const TempDir& dir, const std::string& args) {
+  std::string out = dir / "stdout", err = dir / "stderr";
+  int rc = std::system((std::string(WB_ADMIN_BIN) + " dump " + args + " >" + out + " 2>" + err).c_str());
+  return DumpRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(out), readFile(err)};
+}
+
+TEST(AdminDump, CsvAndListingOfATable) {
+  TempDir dir;
+  std::string path = dir / "T.DBF";
+  createTable(path, {fld("NAME", 'C', 12), fld("AMT", 'N', 8, 2), fld("DAY", 'D'), fld("OK", 'L')});
+  {
+    WorkAreas w;
+    ASSERT_TRUE(w.open(path, "t", OpenMode::Exclusive));
+    WorkArea& a = w.cur();
+    a.appendBlank();
+    a.setField("NAME", Value(th("ข้าว, \"ดี\"")));
+    a.setField("AMT", Value(-3.5));
+    a.setField("DAY", Value::date(makeDate(2024, 3, 1)));
+    a.setField("OK", Value(true));
+    a.appendBlank();
+    a.markDeleted();
+  }
+  DumpRun csv = dump(dir, path + " --csv");
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "RECNO,DELETED,NAME,AMT,DAY,OK\r\n"
+            "1,0,\"ข้าว, \"\"ดี\"\"\",-3.50,20240301,T\r\n"
+            "2,1,,,,F\r\n");
+  DumpRun list = dump(dir, path);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("RECNO  D  NAME"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("      1     ข้าว, \"ดี\"         -3.50  20240301  T\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("      2  *"), std::string::npos);
+  EXPECT_NE(list.out.find("(2 records, 4 fields)"), std::string::npos);
+}
+
+TEST(AdminDump, BadFilesFailNamingTheFile) {
+  TempDir dir;
+  writeFile(dir / "NOT.DBF", "just some text, not a table\n");
+  for (std::string p : {dir / "NOT.DBF", dir / "MISSING.DBF"}) {
+    DumpRun r = dump(dir, p);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(p), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  std::string held = dir / "HELD.DBF";
+  createTable(held, {fld("A", 'C', 1)});
+  WorkAreas w;
+  ASSERT_TRUE(w.open(held, "h", OpenMode::Exclusive));
+  DumpRun r = dump(dir, held + " --csv");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+}
+
+TEST(AdminDump, PeerTableInCsv) {
+  TempDir dir;
+  const char* shared = std::getenv("WBSYS_SHARED_DIR");
+  std::string path = std::string(shared ? shared : WBSYS_SHARED_DIR) + "/fixtures/peer-ntx/WDATA1.DBF";
+  DumpRun r = dump(dir, path + " --csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t lines = 0;
+  for (char c : r.out) lines += c == '\n';
+  EXPECT_EQ(lines, 2995u);
+  EXPECT_NE(r.out.find("\r\n18,0,O,000018,82-7738,๙๙๙๙๙๙๙๙๙๙,CASSAVA,"), std::string::npos);
+  EXPECT_NE(r.out.find(",\"quote \"\" and back\\slash\","), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wb

@@ -1,0 +1,316 @@
+// Several processes on the same table files: appends, record and file
+// locks, exclusive and shared opening, visibility after commit, and the
+// release of a killed process's locks. Children open their own tables
+// after fork() and report through their exit status and a pipe.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+
+#include "storage/table/work_areas.h"
+#include "test_support.h"
+
+namespace wb {
+namespace {
+
+using namespace testing_support;
+
+// Two one-way pipes between the test and one child.
+class Child {
+ public:
+  explicit Child(const std::function<int(Child&)>& body) {
+    if (::pipe(toChild_) != 0 || ::pipe(toParent_) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(toChild_[1]);
+      ::close(toParent_[0]);
+      int rc = 99;
+      try {
+        rc = body(*this);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "child: %s\n", e.what());
+        rc = 98;
+      }
+      std::fflush(nullptr);
+      ::_exit(rc);
+    }
+    ::close(toChild_[0]);
+    ::close(toParent_[1]);
+  }
+  ~Child() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+  }
+  // Both sides: send one byte / wait up to 20 s for one (false on timeout).
+  void tell(char c = 'x') {
+    int fd = pid_ == 0 ? toParent_[1] : toChild_[1];
+    if (::write(fd, &c, 1) != 1) std::abort();
+  }
+  bool hear() {
+    int fd = pid_ == 0 ? toChild_[0] : toParent_[0];
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) != 1) return false;
+    char c;
+    return ::read(fd, &c, 1) == 1;
+  }
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int toChild_[2];
+  int toParent_[2];
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+class MultiProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir / "SHARED.DBF";
+    createTable(path, {fld("TAG", 'C', 2), fld("N", 'N', 6), fld("TEXT", 'C', 10)});
+    WorkAreas w;
+    ASSERT_TRUE(w.open(path, "s", OpenMode::Exclusive));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.cur().appendBlank());
+  }
+  TempDir dir;
+  std::string path;
+};
+
+TEST_F(MultiProcess, TwoAppendersEndWithAllRecordsDistinct) {
+  auto appender = [this](const char* tag) {
+    return [this, tag](Child&) {
+      WorkAreas w;
+      if (!w.open(path, "s")) return 1;
+      for (int i = 0; i < 1000; ++i) {
+        while (!w.cur().appendBlank()) ::usleep(100);  // as ADD_REC retries
+        w.cur().setField("TAG", Value(tag));
+        w.cur().setField("N", Value(i));
+        w.commitAll();
+        w.unlockAll();
+      }
+      return 0;
+    };
+  };
+  Child a(appender("A"));
+  Child b(appender("B"));
+  EXPECT_EQ(a.wait(), 0);
+  EXPECT_EQ(b.wait(), 0);
+
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "s", OpenMode::ReadOnly));
+  WorkArea& s = w.cur();
+  EXPECT_EQ(s.recordCount(), 2003u);
+  std::set<std::pair<std::string, int>> seen;
+  for (s.goTo(4); !s.eof(); s.skip())
+    seen.insert({trimRight(s.field("TAG").text()), static_cast<int>(s.field("N").number())});
+  EXPECT_EQ(seen.size(), 2000u);
+  EXPECT_EQ(seen.count({"A", 999}), 1u);
+  EXPECT_EQ(seen.count({"B", 0}), 1u);
+  EXPECT_EQ(seen.count({"", 0}), 0u) << "a blank record was left";
+  EXPECT_EQ(s.table().header().recordCount, 2003u);
+}
+
+TEST_F(MultiProcess, RecordLockRefusedAtOnceThenGrantedAfterUnlock) {
+  Child c([this](Child& me) {
+    WorkAreas w;
+    if (!w.open(path, "s")) return 1;
+    w.cur().goTo(2);
+    if (!w.cur().lockRecord()) return 2;
+    me.tell();
+    if (!me.hear()) return 3;
+    w.unlockAll();
+    me.tell();
+    return me.hear() ? 0 : 4;
+  });
+  ASSERT_TRUE(c.hear());
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "s"));
+  WorkArea& s = w.cur();
+  s.goTo(2);
+  EXPECT_FALSE(s.lockRecord());
+  EXPECT_FALSE(s.lockFile());
+  s.goTo(1);
+  EXPECT_TRUE(s.lockRecord());  // other records stay free
+  s.goTo(2);
+  c.tell();
+  ASSERT_TRUE(c.hear());
+  EXPECT_TRUE(s.lockRecord());
+  c.tell();
+  EXPECT_EQ(c.wait(), 0);
+}
+
+TEST_F(MultiProcess, FileLockAndRecordLocksExcludeEachOther) {
+  Child c([this](Child& me) {
+    WorkAreas w;
+    if (!w.open(path, "s")) return 1;
+    if (!w.cur().lockFile()) return 2;
+    me.tell();
+    if (!me.hear()) return 3;
+    w.unlockAll();
+    w.cur().goTo(3);
+    if (!w.cur().lockRecord()) return 4;
+    me.tell();
+    return me.hear() ? 0 : 5;
+  });
+  ASSERT_TRUE(c.hear());
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "s"));
+  WorkArea& s = w.cur();
+  for (std::uint32_t r : {1u, 2u, 3u}) {
+    s.goTo(r);
+    EXPECT_FALSE(s.lockRecord()) << r;
+  }
+  EXPECT_FALSE(s.appendBlank());
+  EXPECT_TRUE(w.netErr());
+  c.tell();
+  ASSERT_TRUE(c.hear());
+  EXPECT_FALSE(s.lockFile());  // record 3 is held
+  s.goTo(1);
+  EXPECT_TRUE(s.lockRecord());
+  EXPECT_TRUE(s.appendBlank());
+  EXPECT_FALSE(w.netErr());
+  c.tell();
+  EXPECT_EQ(c.wait(), 0);
+}
+
+TEST_F(MultiProcess, ExclusiveAndSharedOpeningAreEnforced) {
+  Child shared([this](Child& me) {
+    WorkAreas w;
+    if (!w.open(path, "s")) return 1;
+    me.tell();
+    return me.hear() ? 0 : 2;
+  });
+  ASSERT_TRUE(shared.hear());
+  {
+    WorkAreas w;
+    EXPECT_FALSE(w.open(path, "s", OpenMode::Exclusive));
+    EXPECT_TRUE(w.netErr());
+    EXPECT_TRUE(w.open(path, "s", OpenMode::Shared));
+    expectError(ErrorKind::Generic, [&] { w.cur().pack(); });
+  }
+  shared.tell();
+  ASSERT_EQ(shared.wait(), 0);
+
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "s", OpenMode::Exclusive));
+  Child late([this](Child&) {
+    WorkAreas w2;
+    bool opened = w2.open(path, "s", OpenMode::Shared);
+    return !opened && w2.netErr() ? 0 : 1;
+  });
+  EXPECT_EQ(late.wait(), 0);
+}
+
+TEST_F(MultiProcess, CommittedValueSeenAfterNextLockOrPositioning) {
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "s"));
+  WorkArea& s = w.cur();
+  s.goTo(1);
+  EXPECT_EQ(s.field("TEXT"), Value("          "));
+  Child c([this](Child& me) {
+    WorkAreas w2;
+    if (!w2.open(path, "s")) return 1;
+    w2.cur().goTo(1);
+    if (!w2.cur().lockRecord()) return 2;
+    w2.cur().setField("TEXT", Value(th("ข้าวโพด")));
+    w2.commitAll();
+    w2.unlockAll();
+    if (!w2.cur().appendBlank()) return 3;
+    w2.cur().setField("TEXT", Value("appended"));
+    w2.commitAll();
+    w2.unlockAll();
+    me.tell();
+    return me.hear() ? 0 : 4;
+  });
+  ASSERT_TRUE(c.hear());
+  EXPECT_EQ(s.field("TEXT"), Value("          "));  // the buffer until it moves
+  ASSERT_TRUE(s.lockRecord());
+  EXPECT_EQ(trimRight(s.field("TEXT").text()), th("ข้าวโพด"));
+  EXPECT_EQ(s.recordCount(), 4u);
+  s.goBottom();
+  EXPECT_EQ(s.field("TEXT"), Value("appended  "));
+  c.tell();
+  EXPECT_EQ(c.wait(), 0);
+}
+
+TEST_F(MultiProcess, KilledProcessReleasesItsLocks) {
+  Child c([this](Child& me) {
+    WorkAreas w;
+    if (!w.open(path, "s")) return 1;
+    w.cur().goTo(1);
+    if (!w.cur().lockRecord()) return 2;
+    w.select(0);
+    if (!w.open(path, "x")) return 3;
+    if (!w.cur().lockFile()) {
+      // Two areas of one process exclude each other: the file lock of the
+      // second area is refused while the first holds record 1.
+      me.tell();
+      ::pause();
+    }
+    return 4;
+  });
+  ASSERT_TRUE(c.hear());
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "s"));
+  w.cur().goTo(1);
+  EXPECT_FALSE(w.cur().lockRecord());
+  ::kill(c.pid(), SIGKILL);
+  EXPECT_EQ(c.wait(), 128 + SIGKILL);
+  EXPECT_TRUE(w.cur().lockRecord());
+  w.unlockAll();
+  w.close();
+  EXPECT_TRUE(w.open(path, "s", OpenMode::Exclusive));
+}
+
+
+TEST_F(MultiProcess, PackKilledAtAnyMomentLeavesTheOldTableOrTheNew) {
+  std::string big = dir / "BIG.DBF";
+  createTable(big, {fld("N", 'N', 8), fld("PAD", 'C', 200)});
+  const std::uint32_t total = 20000;
+  {
+    WorkAreas w;
+    ASSERT_TRUE(w.open(big, "b", OpenMode::Exclusive));
+    for (std::uint32_t i = 1; i <= total; ++i) {
+      ASSERT_TRUE(w.cur().appendBlank());
+      w.cur().setField("N", Value(i));
+      if (i % 2 == 0) w.cur().markDeleted();
+    }
+  }
+  bool sawOld = false;
+  for (int delayMs : {0, 2, 5, 10, 20, 40, 80, 160, 400}) {
+    Child c([&](Child&) {
+      WorkAreas w;
+      if (!w.open(big, "b", OpenMode::Exclusive)) return 1;
+      w.cur().pack();
+      return 0;
+    });
+    ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+    ::kill(c.pid(), SIGKILL);
+    c.wait();
+    WorkAreas w;
+    ASSERT_TRUE(w.open(big, "b", OpenMode::ReadOnly)) << delayMs;  // never a half-written table
+    WorkArea& a = w.cur();
+    std::uint32_t n = a.recordCount();
+    ASSERT_TRUE(n == total || n == total / 2) << n;
+    sawOld |= n == total;
+    a.goBottom();
+    EXPECT_EQ(a.field("N").number(), n == total ? total : total - 1);
+    if (n == total / 2) break;  // packed: nothing more to interrupt
+  }
+  EXPECT_TRUE(sawOld) << "the kill never came before the rename";
+}
+
+}  // namespace
+}  // namespace wb

@@ -1,0 +1,199 @@
+// Typing rules of picture masks, without a window.
+
+#include <gtest/gtest.h>
+
+#include "storage/core/date.h"
+#include "storage/core/text.h"
+#include "ui/entry_rules.h"
+#include "ui/qt_text.h"
+
+#ifdef WB_HAVE_PICTURE
+#include "storage/picture/picture.h"
+#endif
+
+using ui::EditState;
+using ui::EntryKind;
+using ui::EntryRules;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Types `keys` one character at a time from the field's first position;
+// returns the text and how many characters were refused.
+struct Typed {
+  QString text;
+  int refused = 0;
+};
+
+Typed typeInto(const EntryRules& r, const wb::Value& initial, const QString& keys, bool selectAll = false) {
+  EditState s;
+  s.text = r.editText(initial);
+  s.cursor = s.anchor = r.firstPosition();
+  if (selectAll) {
+    s.anchor = 0;
+    s.cursor = static_cast<int>(s.text.size());
+  }
+  Typed t;
+  for (QChar c : keys)
+    if (!r.insert(s, QString(c))) ++t.refused;
+  t.text = s.text;
+  return t;
+}
+
+struct TypingCase {
+  const char* mask;
+  EntryKind kind;
+  int width;
+  const char* keys;  // UTF-8
+  const char* want;  // UTF-8 text after typing
+  int refused;
+};
+
+class TypingTable : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(TypingTable, TypesAsTheMaskSays) {
+  const auto& c = GetParam();
+  EntryRules r(c.mask, c.kind, c.width);
+  wb::Value initial = c.kind == EntryKind::Number ? wb::Value(0.0)
+                      : c.kind == EntryKind::Date ? wb::Value::date(0)
+                                                  : wb::Value(std::string(static_cast<std::size_t>(c.width), ' '));
+  // Numbers start from an empty field (all selected, as on entering).
+  Typed t = typeInto(r, initial, u8(c.keys), c.kind == EntryKind::Number);
+  EXPECT_EQ(t.text, u8(c.want)) << c.mask << " keys " << c.keys;
+  EXPECT_EQ(t.refused, c.refused) << c.mask << " keys " << c.keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, TypingTable,
+    ::testing::Values(
+        // "9": ASCII digits only; Thai digits and letters refused, nothing shifts.
+        TypingCase{"9", EntryKind::Text, 1, "a๑5", "5", 2},
+        TypingCase{"99:99", EntryKind::Text, 5, "12x30", "12:30", 1},
+        TypingCase{"99:99", EntryKind::Text, 5, "123456", "12:34", 2},
+        // "!": upper case, Thai kept.
+        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC  ", 0},
+        TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
+        TypingCase{"99999,!,9,9,999,999,999", EntryKind::Text, 23, "09600e71",
+                   "09600,E,7,1,   ,   ,   ", 0},
+        // "@!" free text: upper case, insert editing, never past the width.
+        TypingCase{"@!", EntryKind::Text, 5, "abcdef", "ABCDE", 1},
+        TypingCase{"@!S30", EntryKind::Text, 60, "c:\\data\\", "C:\\DATA\\", 0},
+        TypingCase{"@9", EntryKind::Text, 8, "12a3", "123", 1},
+        // No byte in Windows-874: refused, never stored as "?".
+        TypingCase{"", EntryKind::Text, 10, "a中b€", "ab€", 1},
+        // Numbers: separators appear as one types, limits refuse.
+        TypingCase{"99,999", EntryKind::Number, 0, "123456", "12,345", 1},
+        TypingCase{"99,999", EntryKind::Number, 0, "12.5", "125", 1},
+        TypingCase{"999,999,999.99", EntryKind::Number, 0, "1234567.891", "1,234,567.89", 1},
+        TypingCase{"99,999.999", EntryKind::Number, 0, "๑2.5", "2.5", 1},
+        TypingCase{"99,999", EntryKind::Number, 0, "-12345", "-1,234", 1},
+        // Dates: the template's slashes stay put.
+        TypingCase{"", EntryKind::Date, 0, "0103x2024", "01/03/2024", 1}));
+
+TEST(EntryRules, FixedPositionsBlankInsteadOfShifting) {
+  EntryRules r("99:99", EntryKind::Text, 5);
+  EditState s{QStringLiteral("12:30"), 4, 4};
+  ASSERT_TRUE(r.backspace(s));
+  EXPECT_EQ(s.text, QStringLiteral("12: 0"));
+  EXPECT_EQ(s.cursor, 3);
+  ASSERT_TRUE(r.backspace(s));  // skips the colon
+  EXPECT_EQ(s.text, QStringLiteral("1 : 0"));
+  // Typing over a selection clears its positions first.
+  EditState all{QStringLiteral("12:30"), 5, 0};
+  ASSERT_TRUE(r.insert(all, QStringLiteral("9")));
+  EXPECT_EQ(all.text, QStringLiteral("9 :  "));
+}
+
+TEST(EntryRules, NumberEditingKeepsSeparatorsAndCursor) {
+  EntryRules r("999,999,999.99", EntryKind::Number, 0);
+  EditState s{QStringLiteral("1,234"), 2, 2};  // just after the separator
+  ASSERT_TRUE(r.backspace(s));                 // removes the 1, not the comma
+  EXPECT_EQ(s.text, QStringLiteral("234"));
+  EXPECT_EQ(s.cursor, 0);
+  EditState t{QStringLiteral("123"), 3, 3};
+  ASSERT_TRUE(r.insert(t, QStringLiteral("4")));
+  EXPECT_EQ(t.text, QStringLiteral("1,234"));
+  EXPECT_EQ(t.cursor, 5);
+  ASSERT_TRUE(r.insert(t, QStringLiteral(".")));
+  ASSERT_TRUE(r.insert(t, QStringLiteral(".")));  // a second point moves, adds nothing
+  EXPECT_EQ(t.text, QStringLiteral("1,234."));
+  EditState mid{QStringLiteral("1,234"), 1, 1};
+  ASSERT_TRUE(r.insert(mid, QStringLiteral("9")));
+  EXPECT_EQ(mid.text, QStringLiteral("19,234"));
+  EXPECT_EQ(mid.cursor, 2);
+  EXPECT_EQ(r.value(QStringLiteral("1,234.5"))->number(), 1234.5);
+  EXPECT_EQ(r.value(QStringLiteral(""))->number(), 0.0);
+}
+
+TEST(EntryRules, ValuesOfEditedTexts) {
+  EntryRules date("", EntryKind::Date, 0);
+  EXPECT_EQ(date.value(QStringLiteral("01/03/2024"))->dateValue(), wb::makeDate(2024, 3, 1));
+  EXPECT_FALSE(date.value(QStringLiteral("31/02/2024")).has_value());
+  EXPECT_FALSE(date.value(QStringLiteral("12/  /2024")).has_value());
+  EXPECT_EQ(date.value(QStringLiteral("  /  /    "))->dateValue(), wb::kEmptyDate);
+
+  // Free text is padded to its width in bytes, as the field stores it.
+  EntryRules name("@!", EntryKind::Text, 15);
+  auto v = name.value(u8("สมชาย"));
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->text(), wb::padRight(wb::th("สมชาย"), 15));
+  EXPECT_EQ(name.editText(wb::Value(wb::padRight("AB", 15))), QStringLiteral("AB"));
+
+  EntryRules logical("", EntryKind::Logical, 0);
+  EXPECT_TRUE(logical.value(QStringLiteral("Y"))->logical());
+  EXPECT_FALSE(logical.value(QStringLiteral("N"))->logical());
+}
+
+TEST(EntryRules, PictureFunctions) {
+  auto p = ui::Picture::parse("@!S30");
+  EXPECT_TRUE(p.upper);
+  EXPECT_EQ(p.scroll, 30);
+  EXPECT_TRUE(p.templ.isEmpty());
+  auto q = ui::Picture::parse("@9");
+  EXPECT_TRUE(q.digitsOnly);
+  auto t = ui::Picture::parse("@! 999");
+  EXPECT_TRUE(t.upper);
+  EXPECT_EQ(t.templ, QStringLiteral("999"));
+}
+
+struct FormatCase {
+  double n;
+  const char* mask;
+  const char* want;
+};
+
+TEST(EntryRules, FormatsNumbersForDisplay) {
+  const FormatCase cases[] = {
+      {1234.5, "99,999.99", " 1,234.50"},
+      {0.5, "99,999.99", "     0.50"},
+      {-123, "99,999", "  -123"},
+      {-1234, "99,999", "-1,234"},
+      {123456, "99,999", "******"},
+      {123456.7, "99,999.99", "******.**"},
+      {1234567.891, "999,999,999.99", "  1,234,567.89"},
+      {7, "9999999", "      7"},
+      {0, "99,999", "     0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EntryRules::formatNumber(c.n, QString::fromLatin1(c.mask)), QString::fromLatin1(c.want))
+        << c.n << " " << c.mask;
+}
+
+#ifdef WB_HAVE_PICTURE
+// The field at rest must show what TRANSFORM shows.
+TEST(EntryRules, DisplayAgreesWithThePictureFormatter) {
+  const FormatCase cases[] = {
+      {1234.5, "99,999.99", ""}, {0.5, "99,999.99", ""},     {-123, "99,999", ""},
+      {123456, "99,999", ""},    {1234567.891, "999,999,999.99", ""}, {7, "9999999", ""},
+  };
+  for (const auto& c : cases) {
+    std::string viaFormatter = wb::trim(wb::formatPicture(wb::Value(c.n), c.mask));
+    EXPECT_EQ(EntryRules::formatNumber(c.n, QString::fromLatin1(c.mask)).trimmed().toStdString(),
+              viaFormatter)
+        << c.n << " " << c.mask;
+  }
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,73 @@
+// wbsys-admin reindex: builds every index file of an installation anew.
+
+#include <cstdio>
+#include <string>
+
+#include "admin_command.h"
+#include "shell/core/installation.h"
+#include "storage/catalog/catalog.h"
+#include "storage/catalog/opening.h"
+#include "storage/catalog/table_check.h"
+#include "storage/core/error.h"
+#include "storage/core/text.h"
+#include "storage/core/var_store.h"
+#include "storage/table/file_util.h"
+
+namespace wbadmin {
+namespace {
+
+// As the file-maintenance screen: each table is held exclusively while its
+// index files are written, waiting at most this long for other stations.
+constexpr int kWaitSeconds = 5;
+
+int run(const Args& argsIn) {
+  Args args = argsIn;
+  std::string settings = takeOption(args, "--settings");
+  if (!args.empty()) fail("reindex takes no arguments besides --settings FILE");
+  if (settings.empty()) settings = "TRUCK.INI";
+  if (!wb::readInstallationSettings(settings))
+    fail("cannot read the settings file " + wb::vars().text("VARFILE"));
+  wb::initShellStorage();
+
+  int failed = 0;
+  for (const wb::TableDef& t : wb::catalogTables()) {
+    const std::string folder = wb::resolveFolder(wb::vars().text(t.folderVar));
+    const std::string table = wb::resolvePath(folder + t.file, ".DBF");
+    try {
+      switch (wb::rebuildCatalogIndexes(t, folder, kWaitSeconds)) {
+        case wb::RebuildResult::Rebuilt:
+          std::printf("%-8s %s  (%zu index file%s)\n", "REBUILT", table.c_str(), t.indexes.size(),
+                      t.indexes.size() == 1 ? "" : "s");
+          break;
+        case wb::RebuildResult::Missing:
+          if (t.optional) break;
+          std::printf("%-8s %s\n", "MISSING", table.c_str());
+          ++failed;
+          break;
+        case wb::RebuildResult::InUse:
+          std::printf("%-8s %s  (open on a workstation; its index files are unchanged)\n", "IN USE",
+                      table.c_str());
+          ++failed;
+          break;
+      }
+    } catch (const wb::RuntimeError& e) {
+      std::printf("%-8s %s: %s\n", "FAILED", table.c_str(), wb::toUtf8(e.what()).c_str());
+      ++failed;
+    }
+  }
+  if (failed) std::printf("%d tables were not reindexed\n", failed);
+  return failed ? 1 : 0;
+}
+
+AdminCommand reg("reindex", "reindex [--settings FILE]",
+                 "Builds every index file of the installation anew from the keys of the\n"
+                 "catalog, one table at a time, each held exclusively meanwhile (a table that a\n"
+                 "workstation keeps open for more than 5 seconds is skipped and reported).\n"
+                 "Records marked deleted are kept; packing is left to the program's file\n"
+                 "maintenance. The settings file (default ./TRUCK.INI) is only read.\n"
+                 "\n"
+                 "Exit status: 0 all rebuilt, 1 some table missing, in use or damaged.",
+                 run);
+
+}  // namespace
+}  // namespace wbadmin

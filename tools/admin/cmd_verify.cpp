@@ -1,0 +1,74 @@
+// wbsys-admin verify: checks every table and index file of an installation
+// and prints a verdict per file.
+
+#include <cstdio>
+#include <string>
+
+#include "admin_command.h"
+#include "shell/core/installation.h"
+#include "storage/catalog/catalog.h"
+#include "storage/catalog/opening.h"
+#include "storage/catalog/table_check.h"
+#include "storage/core/error.h"
+#include "storage/core/text.h"
+#include "storage/core/var_store.h"
+
+namespace wbadmin {
+namespace {
+
+int run(const Args& argsIn) {
+  Args args = argsIn;
+  std::string settings = takeOption(args, "--settings");
+  if (!args.empty()) fail("verify takes no arguments besides --settings FILE");
+  if (settings.empty()) settings = "TRUCK.INI";
+  if (!wb::readInstallationSettings(settings))
+    fail("cannot read the settings file " + wb::vars().text("VARFILE"));
+  wb::initShellStorage();
+
+  int damaged = 0, busy = 0, files = 0;
+  for (const wb::TableDef& t : wb::catalogTables()) {
+    std::vector<wb::FileCheck> checks;
+    try {
+      checks = wb::verifyCatalogTable(t, wb::resolveFolder(wb::vars().text(t.folderVar)));
+    } catch (const wb::RuntimeError& e) {
+      std::printf("%-8s %s: %s\n", "DAMAGED", t.file.c_str(), wb::toUtf8(e.what()).c_str());
+      ++damaged;
+      continue;
+    }
+    for (const wb::FileCheck& c : checks) {
+      if (c.verdict == wb::Verdict::Absent) continue;  // an optional table not installed
+      ++files;
+      std::printf("%-8s %s", wb::verdictName(c.verdict), c.path.c_str());
+      if (!c.summary.empty()) std::printf("  (%s)", c.summary.c_str());
+      std::printf("\n");
+      for (const std::string& p : c.problems) std::printf("         - %s\n", p.c_str());
+      for (const std::string& n : c.notes) std::printf("         note: %s\n", n.c_str());
+      if (c.verdict == wb::Verdict::Damaged || c.verdict == wb::Verdict::Missing) ++damaged;
+      if (c.verdict == wb::Verdict::Busy) ++busy;
+    }
+  }
+  if (damaged)
+    std::printf("%d of %d files damaged or missing; 'wbsys-admin reindex' rebuilds index files\n", damaged, files);
+  else if (busy)
+    std::printf("%d of %d files in use elsewhere and not checked; the others are sound\n", busy, files);
+  else
+    std::printf("all %d files are sound\n", files);
+  return damaged ? 1 : busy ? 3 : 0;
+}
+
+AdminCommand reg("verify", "verify [--settings FILE]",
+                 "Checks every table and index file of the installation that the settings\n"
+                 "file (default ./TRUCK.INI) points at, and prints a verdict per file:\n"
+                 "  OK, DAMAGED (with what is wrong), MISSING, or BUSY (held exclusively by a\n"
+                 "  workstation, so not checked).\n"
+                 "A table is checked for its header, its record count against the file size,\n"
+                 "the fields of the catalog and the contents of every record; an index file for\n"
+                 "its key text, its page structure, and one right key for every record.\n"
+                 "The settings file is only read. Run it while the stations are idle: a file\n"
+                 "changed during the check may be reported wrongly.\n"
+                 "\n"
+                 "Exit status: 0 all sound, 1 damage found, 2 usage error, 3 files in use.",
+                 run);
+
+}  // namespace
+}  // namespace wbadmin
