@@ -1,5 +1,6 @@
-// wbsys-admin dump PATH.DBF [--csv]: prints any table file, with or without
-// an installation. The file is opened read-only and shared, so a table that
+// wbsys-admin dump PATH.DBF|TABLE [--csv] [--settings FILE]: prints any
+// table file, with or without an installation; a catalog table name is
+// found in the installation's folders. The file is opened read-only and shared, so a table that
 // another program holds exclusively (a pack, a reindex) is refused.
 
 #include <cstdio>
@@ -9,6 +10,10 @@
 #include "admin_command.h"
 #include "storage/core/text.h"
 #include "storage/core/error.h"
+#include "shell/core/installation.h"
+#include "storage/catalog/catalog.h"
+#include "storage/catalog/opening.h"
+#include "storage/core/var_store.h"
 #include "storage/table/dbf_table.h"
 
 namespace wbadmin {
@@ -70,8 +75,20 @@ std::string padTo(const std::string& s, std::size_t width, bool right) {
 int run(const Args& argsIn) {
   Args args = argsIn;
   bool csv = takeFlag(args, "--csv");
-  if (args.size() != 1) fail("usage: dump PATH.DBF [--csv]");
-  const std::string& path = args[0];
+  std::string settings = takeOption(args, "--settings");
+  if (args.size() != 1) fail("usage: dump PATH.DBF|TABLE [--csv] [--settings FILE]");
+  std::string path = args[0];
+  // A bare catalog name ("wdata1", "farmer") means that table of the
+  // installation; anything else is a file path.
+  if (path.find_first_of("/\\.") == std::string::npos) {
+    if (const wb::TableDef* def = wb::findTable(path)) {
+      if (settings.empty()) settings = "TRUCK.INI";
+      wb::initShellStorage();
+      if (!wb::readInstallationSettings(settings))
+        fail("cannot read the settings file " + wb::vars().text("VARFILE"));
+      path = wb::resolveFolder(wb::vars().text(def->folderVar)) + def->file + ".DBF";
+    }
+  }
   try {
     auto t = wb::DbfTable::open(path, wb::OpenMode::ReadOnly);
     if (!t) fail(path + ": in use (held exclusively by another program)");
@@ -126,10 +143,12 @@ int run(const Args& argsIn) {
   }
 }
 
-AdminCommand reg("dump", "dump PATH.DBF [--csv]",
+AdminCommand reg("dump", "dump PATH.DBF|TABLE [--csv] [--settings FILE]",
                  "Prints every record of a table file (any .DBF of this format), deleted ones\n"
-                 "included, in UTF-8. Without --csv: an aligned listing, deleted records marked\n"
-                 "with '*'. With --csv: a first row RECNO,DELETED,<field names>, then one row per\n"
+                 "included. TABLE is a catalog name (see `tables`), found in the folders of the\n"
+                 "installation whose settings file is FILE (default TRUCK.INI); the settings\n"
+                 "file is only read. Output is UTF-8. Without --csv: an aligned listing, deleted\n"
+                 "records marked with '*'. With --csv: a first row RECNO,DELETED,<field names>, then one row per\n"
                  "record: the record number, 1 or 0 for the deletion mark, and every field (text\n"
                  "without trailing blanks, numbers as stored, dates YYYYMMDD or empty, logicals\n"
                  "T or F), quoted as RFC 4180 says, rows ended by CR LF.\n"

@@ -186,5 +186,16 @@ TEST_F(AdminInstall, DemoStationAndAFormulaOnItsData) {
   EXPECT_NE(tables.out.find("DTOS(DAYIN)+TMIN+TICKET  (working order)"), std::string::npos) << tables.out;
 }
 
+TEST_F(AdminInstall, DumpFindsACatalogTableByName) {
+  ASSERT_EQ(admin("init " + dir() + " --admin admin --password-stdin --demo", "abc\n").status, 0);
+  AdminRun byName = admin("dump Farmer --csv --settings " + settings());
+  ASSERT_EQ(byName.status, 0) << byName.err;
+  AdminRun byPath = admin("dump " + dir() + "/tables/FARMER.DBF --csv");
+  EXPECT_EQ(byName.out, byPath.out);
+  EXPECT_EQ(byName.out.rfind("RECNO,DELETED,CODE,NAME", 0), 0u) << byName.out;
+  EXPECT_NE(byName.out.find("F001"), std::string::npos);
+  EXPECT_EQ(admin("dump Farmer --settings " + dir() + "/missing.ini").status, 2);
+}
+
 }  // namespace
 }  // namespace wb
