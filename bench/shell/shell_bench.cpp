@@ -1,4 +1,4 @@
-// XROUND and the Windows-874 conversion run for every shown field on every
+// XROUND, picture formatting and the Windows-874 conversion run for every shown field on every
 // refresh of a screen; BAHT for every printed amount.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include "shell/core/number_helpers.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "storage/picture/picture.h"
 
 namespace {
 
@@ -65,5 +66,26 @@ void BM_Baht(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wb::BAHT(v[i++ & 1023]));
 }
 BENCHMARK(BM_Baht);
+
+// The masks of the weight and money fields, as each refresh shows them.
+void BM_PictureAmount(benchmark::State& state) {
+  const auto v = amounts();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(wb::formatPicture(wb::Value(v[i++ & 1023]), "999,999,999.99"));
+}
+BENCHMARK(BM_PictureAmount);
+
+void BM_PictureWeight(benchmark::State& state) {
+  const auto v = amounts();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(wb::formatPicture(wb::Value(v[i++ & 1023]), "99,999"));
+}
+BENCHMARK(BM_PictureWeight);
+
+void BM_PictureUpperText(benchmark::State& state) {
+  const wb::Value text(std::string("70-1234 kk         "));
+  for (auto _ : state) benchmark::DoNotOptimize(wb::formatPicture(text, "@!"));
+}
+BENCHMARK(BM_PictureUpperText);
 
 }  // namespace
