@@ -14,7 +14,7 @@ namespace ui {
 // A calendar starting at `start` (today when empty). Empty when cancelled.
 std::optional<wb::Date> pickDate(wb::Date start = wb::kEmptyDate, const std::string& title = {});
 
-// The font dialog, preset with the spec's face (through the substitution
+// The font dialog, preset with the initial font's face (through the substitution
 // table) and with |height| as the size shown. The choice comes back with
 // the chosen family as face, the size chosen as a negative (character)
 // height in the same units, and the width of `initial`. Empty when
