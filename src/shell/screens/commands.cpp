@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "codes/screens/code_commands.h"
 #include "main_window.h"
 #include "programs.h"
 #include "settings_dialogs.h"
@@ -37,19 +38,19 @@ std::vector<Command> build() {
       // Reports and the audit log.
       {"REPORT", 15, later},
       {"AUDITLIST", 16, later},
-      // Code tables 1-12: POPCODE(1, n, "").
-      {"POPCODE1", 17, later},
-      {"POPCODE2", 18, later},
-      {"POPCODE3", 19, later},
-      {"POPCODE4", 20, later},
-      {"POPCODE5", 21, later},
-      {"POPCODE6", 22, later},
-      {"POPCODE7", 23, later},
-      {"POPCODE8", 24, later},
-      {"POPCODE9", 25, later},
-      {"POPCODE10", 26, later},
-      {"POPCODE11", 27, later},
-      {"POPCODE12", 28, later},
+      // Code tables 1-12: POPCODE(1, n, "") with the level found.
+      {"POPCODE1", 17, [](int level) { runCodeTable(1, level); }},
+      {"POPCODE2", 18, [](int level) { runCodeTable(2, level); }},
+      {"POPCODE3", 19, [](int level) { runCodeTable(3, level); }},
+      {"POPCODE4", 20, [](int level) { runCodeTable(4, level); }},
+      {"POPCODE5", 21, [](int level) { runCodeTable(5, level); }},
+      {"POPCODE6", 22, [](int level) { runCodeTable(6, level); }},
+      {"POPCODE7", 23, [](int level) { runCodeTable(7, level); }},
+      {"POPCODE8", 24, [](int level) { runCodeTable(8, level); }},
+      {"POPCODE9", 25, [](int level) { runCodeTable(9, level); }},
+      {"POPCODE10", 26, [](int level) { runCodeTable(10, level); }},
+      {"POPCODE11", 27, [](int level) { runCodeTable(11, level); }},
+      {"POPCODE12", 28, [](int level) { runCodeTable(12, level); }},
       // File maintenance.
       {"FGINDEX", 29, later},
       {"FGBACKUP1", 30, later},

@@ -1,0 +1,63 @@
+#pragma once
+// The rows of a browse from a work area: its records in the controlling
+// order (record order without one), each column an expression text
+// evaluated on the record, the row text red for a record carrying the
+// deletion mark (SELCOLOR) and the row background given by the screen.
+// Moving the browse's cursor moves the area's record pointer.
+//
+// Painting reads rows other than the current one: it moves the record
+// pointer there and back, so the current record, and the phantom record
+// past the end, are the same afterwards. The rows (record numbers in
+// order) and the cells are read again on every refresh of the browse;
+// between refreshes the cells shown come from that reading.
+
+#include <QColor>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/browse.h"
+
+namespace wb {
+
+class WorkArea;
+
+class WorkAreaBrowse : public ui::BrowseSource {
+ public:
+  // `alias`: the area's alias; `columns`: the same columns the browse shows.
+  WorkAreaBrowse(std::string alias, std::vector<ui::BrowseColumn> columns,
+                 QColor background = QColor());
+
+  int rowCount() override;
+  int currentRow() override;
+  void goToRow(int row) override;
+  std::string cellText(int row, const ui::BrowseColumn& column, int columnIndex) override;
+  ui::RowColours rowColours(int row) override;
+
+  const std::string& alias() const { return alias_; }
+  // The area, or nullptr when the alias is not open.
+  WorkArea* area() const;
+  // Makes the area current; false when the alias is not open.
+  bool select() const;
+
+ private:
+  struct Row {
+    explicit Row(std::uint32_t r) : recno(r) {}
+    std::uint32_t recno;
+    bool loaded = false;
+    bool deleted = false;
+    std::vector<std::string> cells;
+  };
+  void reload();
+  Row* load(int row);
+  void readCurrent(WorkArea& a, Row& r);
+
+  std::string alias_;
+  std::vector<ui::BrowseColumn> columns_;
+  QColor background_;
+  std::vector<Row> rows_;
+  std::unordered_map<std::uint32_t, int> rowOf_;
+};
+
+}  // namespace wb

@@ -1,0 +1,308 @@
+#include "tour.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+#include <filesystem>
+
+#include "codes/screens/code_commands.h"
+#include "login_dialog.h"
+#include "main_window.h"
+#include "station.h"
+#include "storage/core/error.h"
+#include "storage/core/text.h"
+#include "storage/expr/expr.h"
+#include "ui/fonts.h"
+#include "ui/qt_text.h"
+#include "ui/robot.h"
+#include "ui/screenshot.h"
+
+namespace wb {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// wbsys-admin beside this program, in the build tree's tools folder, or on
+// PATH.
+QString findAdminTool(const std::string& given) {
+  if (!given.empty()) return QString::fromStdString(given);
+  const QString here = QCoreApplication::applicationDirPath();
+  for (const QString& p : {here + "/wbsys-admin", here + "/../../tools/admin/wbsys-admin",
+                           here + "/../tools/admin/wbsys-admin"}) {
+    QFileInfo f(p);
+    if (f.isFile() && f.isExecutable()) return f.canonicalFilePath();
+  }
+  return QStandardPaths::findExecutable(QStringLiteral("wbsys-admin"));
+}
+
+bool makeInstallation(const QString& tool, const QString& dir) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  p.start(tool, {QStringLiteral("init"), dir, QStringLiteral("--admin"), QString::fromLatin1(kTourAdmin),
+                 QStringLiteral("--password-stdin"), QStringLiteral("--demo"), QStringLiteral("--force")});
+  if (!p.waitForStarted(10000)) return false;
+  p.write(QByteArray(kTourPassword) + "\n");
+  p.closeWriteChannel();
+  return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The window with an open pop-up menu drawn over it, under a drawn title
+// bar as ui::saveScreenshot makes them.
+bool saveWithMenu(QWidget* window, const std::vector<QMenu*>& menus, const QString& path) {
+  QPixmap body = window->grab();
+  {
+    QPainter p(&body);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    for (QMenu* m : menus) p.drawPixmap(m->mapToGlobal(QPoint(0, 0)) - origin, m->grab());
+  }
+  const int bar = 28;
+  QPixmap out(body.width() + 2, body.height() + bar + 1);
+  out.fill(QColor(40, 60, 110));
+  QPainter p(&out);
+  QLinearGradient g(0, 0, out.width(), 0);
+  g.setColorAt(0, QColor(20, 50, 130));
+  g.setColorAt(1, QColor(90, 130, 200));
+  p.fillRect(QRect(0, 0, out.width(), bar), g);
+  QFont f = ui::screenFont();
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(8, 0, out.width() - 40, bar), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+  p.drawPixmap(1, bar, body);
+  p.end();
+  return out.save(path, "PNG");
+}
+
+class Tour {
+ public:
+  explicit Tour(QString screens) : screens_(std::move(screens)) {}
+
+  QString shot(const char* name) {
+    return screens_ + "/" + QString::asprintf("%02d-", ++n_) + QString::fromLatin1(name) + ".png";
+  }
+  void saved(bool ok, const QString& path) {
+    if (ok) {
+      files_.append(path);
+    } else {
+      std::fprintf(stderr, "wbsys --tour: could not save %s\n", path.toLocal8Bit().constData());
+    }
+  }
+  void take(ui::Screen& s, const char* name) {
+    const QString p = shot(name);
+    saved(s.screenshot(p), p);
+  }
+  const QStringList& files() const { return files_; }
+
+  // Registers the whole script; MAIN then runs it.
+  void script(ui::Robot& r);
+
+ private:
+  void mainWindowSteps(ui::Robot& r);
+  void exitSteps(ui::Robot& r, const QString& title);
+
+  QString screens_;
+  int n_ = 0;
+  QStringList files_;
+};
+
+QMenu* topMenu(QMenuBar* bar, const QString& title) {
+  for (QAction* a : bar->actions())
+    if (a->menu() && ui::stripMnemonic(a->text()) == title) return a->menu();
+  return nullptr;
+}
+
+// Runs a menu command the way a click on its item does.
+void triggerMenu(QWidget* window, const char* top, const char* item) {
+  QMenu* m = topMenu(window->findChild<QMenuBar*>(), u8(top));
+  if (!m) throw ui::RobotFailure(std::string("no menu ") + top);
+  for (QAction* a : m->actions()) {
+    if (!a->isSeparator() && ui::stripMnemonic(a->text()) == u8(item)) {
+      a->trigger();
+      return;
+    }
+  }
+  throw ui::RobotFailure(std::string("no item ") + item);
+}
+
+void Tour::script(ui::Robot& r) {
+  const QString login = u8("ส่วนการระบุชื่อผู้ใช้โปรแกรม");
+  r.step(login, [this](ui::Screen& s) {
+    s.type(kVarLoginName, QString::fromLatin1(kTourAdmin));
+    s.type(kVarLoginPassword, QString::fromLatin1(kTourPassword));
+    take(s, "login");
+    s.clickAt(QStringLiteral("welcome"), 50, 80);  // the notice
+  });
+  r.step(u8("ประกาศ"), [this](ui::Screen& s) {
+    take(s, "notice");
+    s.press(u8("กลับสู่โปรแกรม"));
+  });
+  r.step(login, [](ui::Screen& s) { s.press(u8("ตกลง")); });
+  mainWindowSteps(r);
+}
+
+void Tour::mainWindowSteps(ui::Robot& r) {
+  const QString title = ui::qs(mainWindowTitle()).trimmed();
+  r.step(title, [this](ui::Screen& s) {
+    take(s, "main-window");
+    // Every menu of the menu bar, opened in turn.
+    QMenuBar* bar = s.window()->findChild<QMenuBar*>();
+    int menu = 0;
+    for (QAction* a : bar->actions()) {
+      QMenu* m = a->menu();
+      if (!m) continue;
+      ++menu;
+      m->popup(s.window()->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
+      std::vector<QMenu*> open = {m};
+      // The file-management menu shows its backup sub-menu as well.
+      for (QAction* sub : m->actions()) {
+        if (sub->menu() && menu == 6) {
+          sub->menu()->popup(m->mapToGlobal(m->actionGeometry(sub).topRight()));
+          open.push_back(sub->menu());
+          break;
+        }
+      }
+      QCoreApplication::processEvents();
+      const QString p = shot(QString::asprintf("menu-%d", menu).toLatin1().constData());
+      saved(saveWithMenu(s.window(), open, p), p);
+      for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->hide();
+    }
+    // A screen that later work builds: its message.
+    s.clickAt(QStringLiteral("picture"), 100, 120);
+  });
+  r.step([this](ui::Screen& s) {
+    take(s, "not-available");
+    s.press(u8("ตกลง"));
+  });
+  // The settings dialog, page by page.
+  r.step(title, [](ui::Screen& s) { triggerMenu(s.window(), "กำหนดค่าระบบ", "กำหนดค่าระบบ"); });
+  r.step(u8("ส่วนการกำหนดค่าตัวแปรต่างๆ"), [this](ui::Screen& s) {
+    take(s, "settings-path");
+    s.tab(QStringLiteral("Communicate"));
+    take(s, "settings-communicate");
+    s.tab(QStringLiteral("Miscellaneous"));
+    take(s, "settings-miscellaneous");
+    s.press(u8("ตกลง"));
+  });
+  r.step(title, [](ui::Screen& s) { triggerMenu(s.window(), "กำหนดค่าระบบ", "วันที่/เวลา"); });
+  r.step([this](ui::Screen& s) {
+    take(s, "system-date");
+    s.press(u8("ยกเลิก"));  // the tour never changes the computer's date
+  });
+  r.step(title, [](ui::Screen& s) { triggerMenu(s.window(), "กำหนดค่าระบบ", "อักษรรายงาน 1"); });
+  r.step([this](ui::Screen& s) {
+    take(s, "report-font");
+    s.press(u8("ยกเลิก"));
+  });
+  r.step(title, [](ui::Screen& s) { triggerMenu(s.window(), "กำหนดค่าระบบ", "เครื่องพิมพ์"); });
+  r.step([this](ui::Screen& s) {
+    take(s, "printer-setup");
+    s.press(u8("ยกเลิก"));
+  });
+  // The error dialog, for a formula naming a field that does not exist.
+  r.step(title, [](ui::Screen&) {
+    evaluateOr("WDATA->NOSUCHFIELD * 2", defaultContext(), Value(0.0));
+  });
+  r.step([this](ui::Screen& s) {
+    take(s, "error-dialog");
+    s.press(QStringLiteral("Default"));
+  });
+  // Each code table's browse and editor. Their steps are registered when
+  // this step runs, so they come before the exit's, registered after them.
+  r.step(title, [this, &r, title](ui::Screen&) {
+    for (int n = 1; n <= 12; ++n) {
+      const QByteArray name = codeTableTourName(n).toLatin1();
+      const QString browse = shot(("code-" + name).constData());
+      const QString editor = shot(("editor-" + name).constData());
+      tourCodeTable(r, n, browse, editor);
+      for (const QString& p : {browse, editor})
+        if (QFileInfo::exists(p)) files_.append(p);
+    }
+    exitSteps(r, title);
+  });
+}
+
+void Tour::exitSteps(ui::Robot& r, const QString& title) {
+  // The exit, through the toolbar's door.
+  r.step(title, [](ui::Screen& s) { s.press(QStringLiteral("EXIT")); });
+  r.step(u8("ออกจากโปรแกรม"), [this](ui::Screen& s) {
+    take(s, "exit");
+    s.press(u8("ตกลง"));
+  });
+}
+
+// The offscreen platform says at every dialog what it cannot do; the tour
+// has no use for that.
+QtMessageHandler gOldHandler = nullptr;
+void quietPlatform(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (type == QtWarningMsg && (msg.startsWith(QLatin1String("This plugin does not support")) ||
+                               msg.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))))
+    return;
+  if (gOldHandler) gOldHandler(type, ctx, msg);
+}
+
+}  // namespace
+
+int runTour(const TourOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::absolute(options.dir, ec).lexically_normal();
+  const fs::path install = dir / "install";
+  const fs::path screens = dir / "screens";
+  fs::create_directories(screens, ec);
+  if (ec) {
+    std::fprintf(stderr, "wbsys --tour: cannot create %s: %s\n", screens.c_str(), ec.message().c_str());
+    return 1;
+  }
+  for (const auto& e : fs::directory_iterator(screens, ec))
+    if (e.path().extension() == ".png") fs::remove(e.path(), ec);
+
+  const QString tool = findAdminTool(options.adminTool);
+  if (tool.isEmpty()) {
+    std::fprintf(stderr, "wbsys --tour: wbsys-admin was not found beside the program or on PATH\n");
+    return 1;
+  }
+  std::printf("Making a demo installation in %s\n", install.c_str());
+  std::fflush(stdout);
+  if (!makeInstallation(tool, QString::fromStdString(install.string()))) {
+    std::fprintf(stderr, "wbsys --tour: wbsys-admin init failed\n");
+    return 1;
+  }
+  std::printf("Demo administrator: user %s, password %s\n", kTourAdmin, kTourPassword);
+
+  // Error.log of the error dialog's step lands in DIR.
+  const QString oldCwd = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.string()));
+  Tour tour(QString::fromStdString(screens.string()));
+  gOldHandler = qInstallMessageHandler(quietPlatform);
+  bool ok;
+  QString report;
+  {
+    ui::Robot robot(20000);
+    tour.script(robot);
+    MAIN((install / "TRUCK.INI").string());
+    ok = robot.ok();
+    report = robot.report();
+  }
+  QDir::setCurrent(oldCwd);
+  qInstallMessageHandler(gOldHandler);
+
+  std::printf("Screenshots (%lld) in %s:\n", static_cast<long long>(tour.files().size()), screens.c_str());
+  for (const QString& f : tour.files()) std::printf("  %s\n", QFileInfo(f).fileName().toLocal8Bit().constData());
+  std::printf("Installation left in %s\n", install.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "wbsys --tour: the tour did not finish:\n%s\n", report.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace wb

@@ -1,0 +1,114 @@
+#include "step.h"
+
+#include "edit_buffer.h"
+#include "shell/core/consec.h"
+#include "shell/core/number_helpers.h"
+#include "shell/core/sound.h"
+#include "station_clock.h"
+#include "storage/core/prompter.h"
+#include "storage/core/text.h"
+#include "storage/core/var_store.h"
+#include "storage/table/work_areas.h"
+#include "weigh_calc.h"
+#include "weigh_view.h"
+#include "weighing_kinds.h"
+
+namespace wb {
+
+namespace {
+
+// One screen is open at a time (the screens are modal), so the step's
+// memory is the process's.
+RecordPlace gCancelPlace;
+RecordState gSeen;
+bool gWeightTaken = false;
+
+void setStep(int step) { vars().set("CSTEP", Value(step)); }
+
+void remember(WorkArea& a) {
+  gCancelPlace = placeOf(a);
+  vars().set("CPOS", Value(static_cast<double>(a.recno())));
+}
+
+}  // namespace
+
+int currentStep() { return static_cast<int>(vars().number("CSTEP")); }
+
+void endStep() {
+  setStep(kStepBrowse);
+  gSeen = RecordState();
+  gWeightTaken = false;
+}
+
+int startStep(int kind, bool weigh, const PlateAsker& askPlate) {
+  const WeighingKind& k = weighingKind(kind);
+  if (currentStep() != kStepBrowse) return kStepBrowse;
+  WorkArea& a = wdataArea();
+  if (!weigh) {
+    if (a.eof()) return kStepBrowse;
+    a.skip(0);  // the edit starts from the record as it is now
+    if (a.deleted()) {
+      prompter().alert(th(kMsgMarkedDeleted), th(kTitleNotAllowed));
+      return kStepBrowse;
+    }
+    if (XROUND(a.field("DRCR").number(), 2) > 0 && XROUND(a.field("CLEAR").number(), 2) > 0) {
+      prompter().alert(th(kMsgSettled), th(kTitleNotAllowed));
+      return kStepBrowse;
+    }
+  }
+  remember(a);
+  const int step = GETTRUCK(weigh, askPlate);
+  wdataArea();
+  if (step == kStepBrowse) {
+    returnTo(a, gCancelPlace);
+    return kStepBrowse;
+  }
+  setStep(step);
+  gWeightTaken = false;
+  VarStore& v = vars();
+  const std::string truck = v.text("CTRK");
+  if (step == kStepFirst) {
+    a.goTo(0);  // the new-record position
+    loadBuffer(kind);
+    v.set("CTICKET", CONSEC(k.code, "R"));
+    v.set("CTRUCK", truck);
+    v.set("CDAYIN", Value::date(stationToday()));
+    v.set("CTMIN", stationHourMinute());
+    if (k.goods) v.set("CRATE", Value(1.0));
+  } else if (step == kStepSecond) {
+    remember(a);
+    loadBuffer(kind);
+    v.set("CTRUCK", truck);
+    v.set("CDAYOUT", Value::date(stationToday()));
+    v.set("CTMOUT", stationHourMinute());
+  } else {
+    remember(a);
+    loadBuffer(kind);
+  }
+  wdataArea();
+  gSeen = recordState(a);
+  weighView().redisplay();
+  return step;
+}
+
+void takeWeight(int kind, int which, double kg) {
+  vars().set(which == 1 ? "CWIN" : "CWOUT", Value(kg));
+  weighView().refreshField(which == 1 ? "CWIN" : "CWOUT");
+  gWeightTaken = true;
+  TRPROCSAY(kind, which == 1 ? kPosWeightIn : kPosWeightOut);
+}
+
+bool weightTaken() { return gWeightTaken; }
+
+const RecordState& stepRecord() { return gSeen; }
+
+void PCANCEL() {
+  TSOUND(11);
+  WorkArea& a = wdataArea();
+  returnTo(a, gCancelPlace);
+  endStep();
+}
+
+bool screenMayClose() { return currentStep() == kStepBrowse; }
+
+}  // namespace wb

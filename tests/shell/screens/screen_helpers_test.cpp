@@ -1,0 +1,187 @@
+// GETDAY, SHOWIMAGE, SELCOLOR, and BROWADJ / SACTION on a browse over a
+// real table.
+
+#include <QScrollBar>
+#include <QThread>
+#include <filesystem>
+
+#include "area_browse_source.h"
+#include "shell/screens/programs.h"
+#include "shell/screens/screen_helpers.h"
+#include "station_fixture.h"
+#include "storage/core/date.h"
+#include "storage/table/work_areas.h"
+#include "ui/browse.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/robot.h"
+
+namespace wb::test_screens {
+namespace {
+
+using ScreenHelpers = Station;
+
+TEST_F(ScreenHelpers, GetdayReturnsTheEditedValueHoweverItCloses) {
+  ui::Robot robot;
+  robot.step(u8("วันที่เริ่มต้น"), [](ui::Screen& s) {
+    ASSERT_NE(s.focusWidget(), nullptr);  // the entry takes the focus first
+    s.typeMore(QStringLiteral("15032024"));
+    s.press(u8("ตกลง"));
+  });
+  Value got = GETDAY(th("วันที่เริ่มต้น"), th("วันที่"), Value::date(makeDate(2024, 1, 1)));
+  robot.step(u8("จำนวน"), [](ui::Screen& s) {
+    ASSERT_NE(s.focusWidget(), nullptr);
+    s.typeMore(QStringLiteral("42"));
+    s.close();
+  });
+  Value number = GETDAY(th("จำนวน"), th("จำนวน"), Value(0.0));
+  EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  ASSERT_TRUE(got.isDate());
+  EXPECT_EQ(got.dateValue(), makeDate(2024, 3, 15));
+  ASSERT_TRUE(number.isNumber());
+  EXPECT_EQ(number.number(), 42.0);
+}
+
+TEST_F(ScreenHelpers, ShowimageFallsBackToNoImageAndClosesOnAClick) {
+  namespace fs = std::filesystem;
+  fs::create_directories(tables() + "/IMAGE");
+  fs::copy_file(tables() + "/library/welcome.bmp", tables() + "/IMAGE/truck1.bmp");
+  EXPECT_EQ(showImageFile("  truck1.bmp  "), tables() + "/IMAGE/truck1.bmp");
+  EXPECT_EQ(showImageFile("missing.bmp"), tables() + "/library/noimage.bmp");
+  EXPECT_EQ(showImageFile("../library/welcome.bmp"), tables() + "/library/noimage.bmp");
+
+  ui::Robot robot;
+  QString title;
+  robot.step([&](ui::Screen& s) {
+    title = s.window()->windowTitle();
+    s.clickAt(QStringLiteral("image"), 50, 75);
+  });
+  SHOWIMAGE("truck1.bmp", th("รูปรถ"));
+  EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  EXPECT_EQ(title, u8("  รูปรถ"));
+}
+
+TEST(ScreenValues, NonExactEquals) {
+  EXPECT_TRUE(nonExactEquals(Value("ABC"), Value("")));
+  EXPECT_TRUE(nonExactEquals(Value("ABC"), Value("AB")));
+  EXPECT_FALSE(nonExactEquals(Value("AB"), Value("ABC")));
+  EXPECT_TRUE(nonExactEquals(Value(2.0), Value(2.0)));
+  EXPECT_FALSE(nonExactEquals(Value(2.0), Value(3.0)));
+}
+
+TEST(Programs, AProgramThatCannotStartIsIgnored) {
+  EXPECT_FALSE(startProgram(""));
+  EXPECT_FALSE(startProgram("/nonexistent/calculator"));
+  // Quoted as a command line, run without a shell: the ";" is an argument.
+  EXPECT_TRUE(startProgram("true \"; touch /tmp/wbsys-never\""));
+  QThread::msleep(300);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/wbsys-never"));
+}
+
+// Forty parties, every seventh one deleted, browsed in a dialog.
+class BrowseHelpers : public Station {
+ protected:
+  void SetUp() override {
+    Station::SetUp();
+    const std::string path = tables() + "/PARTY";
+    createTable(path, {{"CODE", 'C', 4}, {"NAME", 'C', 20}});
+    WorkAreas& w = areas();
+    w.select(0);
+    ASSERT_TRUE(w.open(path, "party", OpenMode::Exclusive));
+    WorkArea& a = w.cur();
+    for (int i = 1; i <= 40; ++i) {
+      a.appendBlank();
+      char code[8];
+      std::snprintf(code, sizeof code, "%04d", i);
+      a.setField("CODE", Value(std::string(code)));
+      a.setField("NAME", Value(std::string(i % 10 == 3 ? "rice mill " : "farmer ") + code));
+      if (i % 7 == 0) a.markDeleted();
+    }
+    w.commitAll();
+    a.goTop();
+    area_ = w.current();
+  }
+  void TearDown() override {
+    areas().closeAll();
+    Station::TearDown();
+  }
+
+  // Runs `fn` inside a dialog holding a browse of the table.
+  void withBrowse(const std::function<void(ui::Browse&)>& fn, bool answersABox = false) {
+    WorkAreaBrowseSource source(area_);
+    ui::Dialog d(th("  รายชื่อ"), 400, 300);
+    ui::Browse& b = d.browse(5, 5, 190, 120, source, {{"CODE", "CODE", 30}, {"NAME", "NAME", 100}});
+    b.name(QStringLiteral("list"));
+    ui::Robot robot;
+    robot.step(u8("รายชื่อ"), [&](ui::Screen& s) {
+      fn(b);
+      s.close();
+    });
+    if (answersABox) robot.answer(u8("ตกลง"));
+    d.exec();
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+    boxes_ = robot.boxes();
+  }
+  WorkArea& party() { return areas().area(area_); }
+
+  int area_ = 0;
+  std::vector<ui::BoxRecord> boxes_;
+};
+
+TEST_F(BrowseHelpers, RowsFollowTheRecordsAndDeletedOnesAreRed) {
+  WorkAreaBrowseSource source(area_);
+  EXPECT_EQ(source.rowCount(), 40);
+  ui::BrowseColumn name{"NAME", "NAME", 100};
+  EXPECT_EQ(source.cellText(2, name, 1), "rice mill 0003      ");
+  EXPECT_EQ(source.rowColours(6).text, QColor(255, 0, 0));   // record 7
+  EXPECT_EQ(source.rowColours(5).text, QColor(0, 0, 0));
+  source.goToRow(9);
+  EXPECT_EQ(party().recno(), 10u);
+  EXPECT_EQ(source.currentRow(), 9);
+  // Reading cells leaves the record where it was.
+  source.cellText(30, name, 1);
+  EXPECT_EQ(party().recno(), 10u);
+}
+
+TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchAndStaysAtTheEnd) {
+  std::vector<std::uint32_t> visits;
+  withBrowse([&](ui::Browse& b) {
+    SACTION(b, 1, "", "NAME");
+    visits.push_back(party().recno());
+    for (int i = 0; i < 5; ++i) {
+      SACTION(b, 3, " Rice ", "NAME");  // trimmed and upper-cased both sides
+      visits.push_back(party().recno());
+    }
+    SACTION(b, 2, "", "NAME");
+    visits.push_back(party().recno());
+  }, true);
+  // Matches are 3, 13, 23, 33; after 33 the search fails and stays.
+  EXPECT_EQ(visits, (std::vector<std::uint32_t>{1, 3, 13, 23, 33, 33, 40}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, th("ไม่พบข้อความที่ระบุ"));
+  EXPECT_EQ(boxes_[0].title, th("  ส่วนค้นหาข้อมูล"));
+}
+
+TEST_F(BrowseHelpers, BrowadjShowsAsManyRecordsBeforeAsTheRowsAllow) {
+  int rows = 0, topNear = -1, rowNear = -1, topFar = -1, rowFar = -1;
+  withBrowse([&](ui::Browse& b) {
+    rows = b.visibleRows();
+    party().goTo(3);
+    BROWADJ(b, "NAME", Value(""));
+    rowNear = b.currentRowIndex();
+    topNear = b.verticalScrollBar()->value();
+    party().goTo(35);
+    BROWADJ(b, "NAME", Value(""));
+    rowFar = b.currentRowIndex();
+    topFar = b.verticalScrollBar()->value();
+  });
+  ASSERT_GT(rows, 2);
+  ASSERT_LT(rows, 34);
+  EXPECT_EQ(rowNear, 2);
+  EXPECT_EQ(topNear, 0);
+  EXPECT_EQ(rowFar, 34);
+  EXPECT_EQ(topFar, 34 - (rows - 1));  // the record on the last visible row
+}
+
+}  // namespace
+}  // namespace wb::test_screens
