@@ -84,7 +84,7 @@ ResolvedFace resolveFace(std::string_view face) {
   return {thaiFallback(), 1.0};
 }
 
-QFont makeFont(const FontSpec& spec, double dpi) {
+QFont makeFont(const FontDesc& spec, double dpi) {
   ResolvedFace rf = resolveFace(spec.face);
   QFont f;
   if (!rf.family.isEmpty()) f.setFamily(rf.family);
@@ -121,7 +121,7 @@ QFont makeFont(const FontSpec& spec, double dpi) {
 
 QFont screenFont() {
   if (!screenFontSet) {
-    screenFontStore = makeFont(FontSpec{"MS Sans Serif", 0, -14});
+    screenFontStore = makeFont(FontDesc{"MS Sans Serif", 0, -14});
     screenFontSet = true;
   }
   return screenFontStore;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "font_spec.h"
+#include "font_desc.h"
 
 namespace ui {
 
@@ -39,7 +39,7 @@ ResolvedFace resolveFace(std::string_view face);
 
 // The font of a setting on a device of `dpi` dots per inch: sizes are in the
 // device's pixels (screen: 96; a printer or PDF: its resolution).
-QFont makeFont(const FontSpec& spec, double dpi = 96.0);
+QFont makeFont(const FontDesc& spec, double dpi = 96.0);
 
 // The screen font every dialog uses (settings Font0, Width0, Height0);
 // "MS Sans Serif" at height -14 until the shell sets it.

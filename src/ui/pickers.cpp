@@ -60,7 +60,7 @@ std::optional<wb::Date> pickDate(wb::Date start, const std::string& title) {
   return wb::makeDate(d.year(), d.month(), d.day());
 }
 
-std::optional<FontSpec> chooseFont(const FontSpec& initial, const std::string& title) {
+std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& title) {
   QFont f = makeFont(initial);
   int size = initial.height != 0 ? std::abs(initial.height) : 10;
   f.setPointSize(size);
@@ -70,7 +70,7 @@ std::optional<FontSpec> chooseFont(const FontSpec& initial, const std::string& t
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   QFont chosen = dlg.selectedFont();
-  FontSpec out = initial;
+  FontDesc out = initial;
   out.face = chosen.family().toStdString();
   out.height = -(chosen.pointSize() > 0 ? chosen.pointSize() : size);
   out.bold = chosen.bold();

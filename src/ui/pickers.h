@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "font_spec.h"
+#include "font_desc.h"
 #include "storage/core/date.h"
 
 namespace ui {
@@ -19,7 +19,7 @@ std::optional<wb::Date> pickDate(wb::Date start = wb::kEmptyDate, const std::str
 // the chosen family as face, the size chosen as a negative (character)
 // height in the same units, and the width of `initial`. Empty when
 // cancelled.
-std::optional<FontSpec> chooseFont(const FontSpec& initial, const std::string& title = {});
+std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& title = {});
 
 // The printer dialog on the process's printer (sharedPrinter()). Stores
 // nothing of its own; true when the operator confirmed.

@@ -31,7 +31,7 @@ void RecordingPrintJob::endPage() {
   pageOpen_ = false;
 }
 
-void RecordingPrintJob::text(int row, int col, const std::string& text, const FontSpec& font,
+void RecordingPrintJob::text(int row, int col, const std::string& text, const FontDesc& font,
                              Align align, Rgb colour) {
   ensurePage();
   PrintOp op;
@@ -69,12 +69,12 @@ void RecordingPrintJob::bitmap(int row, int col, int width, int height, const st
   ops_.push_back(op);
 }
 
-int RecordingPrintJob::textWidth(const std::string& text, const FontSpec& font) const {
+int RecordingPrintJob::textWidth(const std::string& text, const FontDesc& font) const {
   QFontMetricsF m(makeFont(font, dpi_));
   return static_cast<int>(std::lround(m.horizontalAdvance(qs(text))));
 }
 
-int RecordingPrintJob::textHeight(const FontSpec& font) const {
+int RecordingPrintJob::textHeight(const FontDesc& font) const {
   QFontMetricsF m(makeFont(font, dpi_));
   return static_cast<int>(std::lround(m.ascent() + m.descent()));
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "font_spec.h"
+#include "font_desc.h"
 
 namespace ui {
 
@@ -47,15 +47,15 @@ class PrintJob {
 
   // Text (Windows-874 bytes) with its top at `row`. Left: it starts at
   // `col`; Right: it ends at `col`; Centre: it is centred on `col`.
-  virtual void text(int row, int col, const std::string& text, const FontSpec& font,
+  virtual void text(int row, int col, const std::string& text, const FontDesc& font,
                     Align align = Align::Left, Rgb colour = {}) = 0;
   virtual void line(int top, int left, int bottom, int right, const PenSpec& pen) = 0;
   // A bitmap file scaled to the rectangle; a missing file draws nothing.
   virtual void bitmap(int row, int col, int width, int height, const std::string& path) = 0;
 
   // Measures in dots, as the text will print.
-  virtual int textWidth(const std::string& text, const FontSpec& font) const = 0;
-  virtual int textHeight(const FontSpec& font) const = 0;
+  virtual int textWidth(const std::string& text, const FontDesc& font) const = 0;
+  virtual int textHeight(const FontDesc& font) const = 0;
 
   // Ends the job. false when nothing was produced (failed or cancelled).
   virtual bool finish() = 0;
@@ -68,7 +68,7 @@ struct PrintOp {
   int row2 = 0, col2 = 0;     // Line: bottom, right
   int width = 0, height = 0;  // Bitmap
   std::string text;           // Text: Windows-874; Bitmap: path
-  FontSpec font;
+  FontDesc font;
   Align align = Align::Left;
   Rgb colour;
   PenSpec pen;
@@ -85,12 +85,12 @@ class RecordingPrintJob : public PrintJob {
   int pageHeight() const override { return pageHeight_; }
   void startPage() override;
   void endPage() override;
-  void text(int row, int col, const std::string& text, const FontSpec& font, Align align = Align::Left,
+  void text(int row, int col, const std::string& text, const FontDesc& font, Align align = Align::Left,
             Rgb colour = {}) override;
   void line(int top, int left, int bottom, int right, const PenSpec& pen) override;
   void bitmap(int row, int col, int width, int height, const std::string& path) override;
-  int textWidth(const std::string& text, const FontSpec& font) const override;
-  int textHeight(const FontSpec& font) const override;
+  int textWidth(const std::string& text, const FontDesc& font) const override;
+  int textHeight(const FontDesc& font) const override;
   bool finish() override;
 
   const std::vector<PrintOp>& ops() const { return ops_; }

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kPortVar = "NCPORT";
 
 // The weight display's font: LilyUPC, 24 wide, 80 high (cell), bold.
-const ui::FontSpec kDisplayFont{"LilyUPC", 24, 80, true};
+const ui::FontDesc kDisplayFont{"LilyUPC", 24, 80, true};
 
 }  // namespace
 

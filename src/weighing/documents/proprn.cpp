@@ -77,9 +77,9 @@ void setNum(const char* name, double v) { vars().set(name, Value(v)); }
 }
 
 // Document font n (1-3) is the setting Font(n+3) with its width and height.
-ui::FontSpec documentFont(int n) {
+ui::FontDesc documentFont(int n) {
   const std::string k = std::to_string(n + 3);
-  ui::FontSpec f;
+  ui::FontDesc f;
   f.face = toUtf8(settingText("CFONT" + k));
   f.width = static_cast<int>(textToNumber(settingText("CWIDTH" + k)));
   f.height = static_cast<int>(textToNumber(settingText("CHEIGHT" + k)));
@@ -184,7 +184,7 @@ class DocumentRun {
   ui::PrintJob& job_;
   std::vector<TemplateLine> lines_;
   int templateArea_;
-  ui::FontSpec fonts_[3];
+  ui::FontDesc fonts_[3];
   ui::PenSpec pens_[3];
 };
 
@@ -209,7 +209,7 @@ Value DocumentRun::evaluateLine(const TemplateLine& t) {
 
 void DocumentRun::say(const TemplateLine& t, int row, int col, const std::string& text) {
   if (t.number < 1 || t.number > 3 || text.empty()) return;
-  const ui::FontSpec& font = fonts_[t.number - 1];
+  const ui::FontDesc& font = fonts_[t.number - 1];
   ui::Align align = ui::Align::Left;
   if (t.align != SayAlign::Start) {
     // Right-aligned and centred texts never start left of the page edge.

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-struct FontSpec {
+struct FontDesc {
   std::string face;  // e.g. "MS Sans Serif", "EucrosiaUPC", or an installed family
   int width = 0;     // average character width in logical units; 0: the face's own
   int height = 0;    // <0: character height; >0: cell height; 0: 10 points
@@ -14,7 +14,7 @@ struct FontSpec {
   bool italic = false;
   bool underline = false;
 
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontDesc&) const = default;
 };
 
 }  // namespace ui
