@@ -183,7 +183,7 @@ TEST_F(Controls, DatePickerAndFontChooser) {
   EXPECT_EQ(*d, wb::makeDate(2024, 2, 29));
 
   robot.step([](ui::Screen& s) { s.chooseFont(QStringLiteral("Garuda"), 12); });
-  ui::FontSpec initial{"EucrosiaUPC", 7, -10};
+  ui::FontDesc initial{"EucrosiaUPC", 7, -10};
   auto f = ui::chooseFont(initial);
   ASSERT_TRUE(f.has_value());
   EXPECT_EQ(f->face, "Garuda");

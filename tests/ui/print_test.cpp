@@ -19,7 +19,7 @@ using wb::th;
 
 namespace {
 
-const ui::FontSpec kBody{"Tahoma", 0, -50};
+const ui::FontDesc kBody{"Tahoma", 0, -50};
 
 QString pdfText(const QString& pdf, bool bbox = false) {
   QProcess p;
@@ -49,7 +49,7 @@ void layOut(ui::PrintJob& job) {
   job.text(300, 2000, "RIGHT", kBody, ui::Align::Right);
   job.line(400, 300, 400, 2100, ui::PenSpec{4, {0, 0, 0}, ui::PenStyle::Solid});
   job.endPage();
-  job.text(600, 300, th("ใบชั่งน้ำหนัก 0042"), ui::FontSpec{"EucrosiaUPC", 0, -90});
+  job.text(600, 300, th("ใบชั่งน้ำหนัก 0042"), ui::FontDesc{"EucrosiaUPC", 0, -90});
   job.bitmap(900, 300, 200, 100, "/no/such/file.bmp");
   job.finish();
 }

@@ -130,13 +130,13 @@ void FONTSEL(int n) {
   const std::string face = "CFONT" + digit, width = "CWIDTH" + digit, height = "CHEIGHT" + digit;
   const double ratio = std::max(1.0, std::fabs(v.number("NFONTRATIO")));
 
-  ui::FontSpec initial;
+  ui::FontDesc initial;
   initial.face = v.text(face);
   initial.width = static_cast<int>(std::lround(v.number(width)));
   initial.height = static_cast<int>(std::lround(v.number(height) / ratio));
   static const char* const kTitles[] = {"  อักษรรายงาน 1", "  อักษรรายงาน 2", "  อักษรรายงาน 3",
                                         "  อักษรเอกสาร 1", "  อักษรเอกสาร 2", "  อักษรเอกสาร 3"};
-  std::optional<ui::FontSpec> chosen = ui::chooseFont(initial, th(kTitles[n - 1]));
+  std::optional<ui::FontDesc> chosen = ui::chooseFont(initial, th(kTitles[n - 1]));
   if (chosen && chosen->height != 0) {
     v.set(height, numberToPlainText(-(std::abs(chosen->height) * ratio)));
     v.set(width, numberToPlainText(std::abs(chosen->width)));

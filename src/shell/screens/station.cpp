@@ -61,7 +61,7 @@ void loadStationSettings(const std::string& settingsPath) {
   if (!std::filesystem::exists(vars().text("VARFILE"), ec)) SAVEINI();
   areas().closeAll();
   vars().set(kVarUser, std::string());
-  ui::FontSpec screen;
+  ui::FontDesc screen;
   screen.face = settingText("CFONT0");
   screen.width = static_cast<int>(textToNumber(settingText("CWIDTH0")));
   screen.height = static_cast<int>(textToNumber(settingText("CHEIGHT0")));

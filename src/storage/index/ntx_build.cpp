@@ -51,6 +51,58 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Positions 0..n-1 of the entries in index order: key (reversed for a
+// descending index), then record number.
+std::vector<std::uint32_t> sortedOrder(const char* kb, std::size_t ks, const std::vector<std::uint32_t>& recnos,
+                                       bool desc) {
+  const std::size_t n = recnos.size();
+  auto less = [&](std::uint32_t a, std::uint32_t b) {
+    int c = std::memcmp(kb + a * ks, kb + b * ks, ks);
+    if (c != 0) return desc ? c > 0 : c < 0;
+    return recnos[a] < recnos[b];
+  };
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  // Entries gathered in record order are often in key order already (a
+  // chronological key over appended records).
+  bool sorted = true;
+  for (std::size_t i = 1; i < n && sorted; ++i) sorted = less(order[i - 1], order[i]);
+  if (sorted) return order;
+  // Comparisons mostly settle within the first 24 key bytes: sort on them
+  // as three numbers kept beside the record number and the position, and
+  // look at the key itself only beyond them.
+  struct Item {
+    std::uint64_t head[3];
+    std::uint32_t recno;
+    std::uint32_t pos;
+  };
+  const std::size_t headLen = std::min<std::size_t>(ks, 24);
+  std::vector<Item> items(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* k = reinterpret_cast<const unsigned char*>(kb + i * ks);
+    Item& it = items[i];
+    for (int w = 0; w < 3; ++w) {
+      std::uint64_t h = 0;
+      for (std::size_t j = static_cast<std::size_t>(w) * 8; j < static_cast<std::size_t>(w) * 8 + 8; ++j)
+        h = (h << 8) | (j < headLen ? k[j] : 0);
+      it.head[w] = desc ? ~h : h;
+    }
+    it.recno = recnos[i];
+    it.pos = static_cast<std::uint32_t>(i);
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    for (int w = 0; w < 3; ++w)
+      if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
+    if (ks > 24) {
+      int c = std::memcmp(kb + a.pos * ks + 24, kb + b.pos * ks + 24, ks - 24);
+      if (c != 0) return desc ? c > 0 : c < 0;
+    }
+    return a.recno < b.recno;
+  });
+  for (std::size_t i = 0; i < n; ++i) order[i] = items[i].pos;
+  return order;
+}
+
 }  // namespace
 
 NtxBuilder::NtxBuilder(NtxSpec spec) : spec_(std::move(spec)) {
@@ -73,6 +125,15 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   recnos_.push_back(recno);
 }
 
+void NtxBuilder::assign(std::string keys, std::vector<std::uint32_t> recnos) {
+  if (keys.size() != recnos.size() * static_cast<std::size_t>(spec_.keySize))
+    raise(ErrorKind::Generic, "Keys of " + std::to_string(keys.size()) + " bytes for " +
+                                  std::to_string(recnos.size()) + " entries of " +
+                                  std::to_string(spec_.keySize));
+  keys_ = std::move(keys);
+  recnos_ = std::move(recnos);
+}
+
 void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   const std::size_t ks = spec_.keySize;
   const bool desc = spec_.descending;
@@ -82,14 +143,8 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   const std::size_t maxKeys = g.maxKeys;
 
   // Order: key (reversed for a descending index), then record number.
-  std::vector<std::uint32_t> order(recnos_.size());
-  std::iota(order.begin(), order.end(), 0u);
   const char* kb = keys_.data();
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    int c = std::memcmp(kb + a * ks, kb + b * ks, ks);
-    if (c != 0) return desc ? c > 0 : c < 0;
-    return recnos_[a] < recnos_[b];
-  });
+  std::vector<std::uint32_t> order = sortedOrder(kb, ks, recnos_, desc);
   if (spec_.unique) {
     auto same = [&](std::uint32_t a, std::uint32_t b) {
       return std::memcmp(kb + a * ks, kb + b * ks, ks) == 0;
@@ -102,6 +157,11 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   // maxKeys keys, spread evenly, and the P - 1 entries between pages go up.
   // Even spreading keeps every non-root page at half a page or more.
   std::vector<std::uint8_t> file(kPageSize);  // header filled in last
+  {
+    // Every page is at least half full: room for all of them at once.
+    const std::size_t leaves = order.size() / std::max<std::size_t>(1, maxKeys / 2) + 1;
+    file.reserve((leaves + leaves / std::max<std::size_t>(1, maxKeys / 2) + 64) * kPageSize);
+  }
   auto newPage = [&]() {
     std::uint32_t off = static_cast<std::uint32_t>(file.size());
     file.resize(file.size() + kPageSize);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -157,9 +158,42 @@ void NtxOrder::refreshHeader() {
   hdr_.freeHead = freeHead;
 }
 
+bool NtxOrder::headerUnchanged() {
+  std::uint8_t now[kHdrShortSize], known[kHdrShortSize];
+  if (::pread(fd_, now, sizeof now, 0) != static_cast<ssize_t>(sizeof now)) return false;
+  formatNtxShortHeader(hdr_, known);
+  return std::memcmp(now, known, sizeof now) == 0;
+}
+
+// The header is written last by every change, after its pages, so a header
+// still as we knew it means the file's tree is the one our cached pages
+// show (a change in progress has not reached the header yet: answering from
+// the cache is answering as of just before it). Other workstations' locks
+// are not needed for that, and a reader that takes none never holds up a
+// writer.
+template <class F>
+auto NtxOrder::reading(F&& f) -> decltype(f()) {
+  if (!opts_.exclusive && !cache_.empty() && headerUnchanged()) {
+    cacheOnly_ = true;
+    try {
+      auto r = f();
+      cacheOnly_ = false;
+      return r;
+    } catch (const CacheMiss&) {
+      cacheOnly_ = false;
+    } catch (...) {
+      cacheOnly_ = false;
+      throw;
+    }
+  }
+  Scope s(*this, false);
+  return f();
+}
+
 const std::uint8_t* NtxOrder::page(std::uint32_t off) {
   auto it = cache_.find(off);
   if (it != cache_.end()) return it->second->data;
+  if (cacheOnly_) throw CacheMiss{};
   if (off == 0 || off % kPageSize != 0) corrupt("page offset " + std::to_string(off) + " is not a page");
   if (off + std::uint64_t{kPageSize} > fileSize_) refreshFileSize();
   if (off + std::uint64_t{kPageSize} > fileSize_)
@@ -301,7 +335,7 @@ OrderKey NtxOrder::entryAt(const Path& path) {
 bool NtxOrder::locate(const OrderKey& k, Path& path, bool& found) {
   found = false;
   if (hint_.generation == generation_ && hint_.entry == k) {
-    path = hint_.path;
+    path = hint_.path;  // a copy: a failed step must leave the hint whole
     found = true;
     return true;
   }
@@ -312,9 +346,13 @@ bool NtxOrder::locate(const OrderKey& k, Path& path, bool& found) {
     return lowerBoundEntry(path, OrderKey{key, k.recno});
   }
   bool pos = lowerBoundEntry(path, k);
-  if (pos && entryAt(path) == k) {
-    found = true;
-    return true;
+  if (pos) {
+    const Frame& f = path.back();
+    PageView v(page(f.page), geo_);
+    if (v.recno(f.idx) == k.recno && std::memcmp(v.key(f.idx), k.key.data(), geo_.keySize) == 0) {
+      found = true;
+      return true;
+    }
   }
   // Files of other engines may hold equal keys out of record-number order,
   // so the search by (key, recno) can miss: look through the equal keys.
@@ -335,78 +373,90 @@ bool NtxOrder::locate(const OrderKey& k, Path& path, bool& found) {
   return pos;
 }
 
-void NtxOrder::remember(const Path& path, const OrderKey& e) {
+void NtxOrder::remember(Path& path, const OrderKey& e) {
   hint_.generation = generation_;
   hint_.entry = e;
-  hint_.path = path;
+  hint_.path.swap(path);
 }
 
 std::optional<OrderKey> NtxOrder::first() {
-  Scope s(*this, false);
-  Path path;
-  if (!descendLeftmost(path, hdr_.root)) return std::nullopt;
-  OrderKey e = entryAt(path);
-  remember(path, e);
-  return e;
+  return reading([&]() -> std::optional<OrderKey> {
+    Path& path = scratch_;
+    path.clear();
+    if (!descendLeftmost(path, hdr_.root)) return std::nullopt;
+    OrderKey e = entryAt(path);
+    remember(path, e);
+    return e;
+  });
 }
 
 std::optional<OrderKey> NtxOrder::last() {
-  Scope s(*this, false);
-  Path path;
-  if (!descendRightmost(path, hdr_.root)) return std::nullopt;
-  OrderKey e = entryAt(path);
-  remember(path, e);
-  return e;
+  return reading([&]() -> std::optional<OrderKey> {
+    Path& path = scratch_;
+    path.clear();
+    if (!descendRightmost(path, hdr_.root)) return std::nullopt;
+    OrderKey e = entryAt(path);
+    remember(path, e);
+    return e;
+  });
 }
 
 std::optional<OrderKey> NtxOrder::next(const OrderKey& at) {
-  Scope s(*this, false);
-  Path path;
-  bool found = false;
-  bool pos = locate(at, path, found);
-  if (found) pos = advance(path);
-  if (!pos) return std::nullopt;
-  OrderKey e = entryAt(path);
-  remember(path, e);
-  return e;
+  return reading([&]() -> std::optional<OrderKey> {
+    Path& path = scratch_;
+    path.clear();
+    bool found = false;
+    bool pos = locate(at, path, found);
+    if (found) pos = advance(path);
+    if (!pos) return std::nullopt;
+    OrderKey e = entryAt(path);
+    remember(path, e);
+    return e;
+  });
 }
 
 std::optional<OrderKey> NtxOrder::prev(const OrderKey& at) {
-  Scope s(*this, false);
-  Path path;
-  bool found = false;
-  bool pos = locate(at, path, found);
-  if (pos)
-    pos = retreat(path);
-  else
-    pos = descendRightmost(path, hdr_.root);  // `at` sorts after every entry
-  if (!pos) return std::nullopt;
-  OrderKey e = entryAt(path);
-  remember(path, e);
-  return e;
+  return reading([&]() -> std::optional<OrderKey> {
+    Path& path = scratch_;
+    path.clear();
+    bool found = false;
+    bool pos = locate(at, path, found);
+    if (pos)
+      pos = retreat(path);
+    else
+      pos = descendRightmost(path, hdr_.root);  // `at` sorts after every entry
+    if (!pos) return std::nullopt;
+    OrderKey e = entryAt(path);
+    remember(path, e);
+    return e;
+  });
 }
 
-SeekResult NtxOrder::seek(std::string_view prefix, bool soft) {
-  Scope s(*this, false);
-  if (prefix.size() > static_cast<std::size_t>(geo_.keySize)) prefix = prefix.substr(0, geo_.keySize);
-  Path path;
-  SeekResult r;
-  if (!lowerBoundKey(path, prefix)) return r;
-  OrderKey e = entryAt(path);
-  r.found = std::memcmp(e.key.data(), prefix.data(), prefix.size()) == 0;
-  if (r.found || soft) {
-    remember(path, e);
-    r.entry = std::move(e);
-  }
-  return r;
+SeekResult NtxOrder::seek(std::string_view whole, bool soft) {
+  return reading([&]() -> SeekResult {
+    std::string_view prefix = whole.substr(0, std::min<std::size_t>(whole.size(), geo_.keySize));
+    Path& path = scratch_;
+    path.clear();
+    SeekResult r;
+    if (!lowerBoundKey(path, prefix)) return r;
+    OrderKey e = entryAt(path);
+    r.found = std::memcmp(e.key.data(), prefix.data(), prefix.size()) == 0;
+    if (r.found || soft) {
+      remember(path, e);
+      r.entry = std::move(e);
+    }
+    return r;
+  });
 }
 
 bool NtxOrder::contains(const OrderKey& k) {
-  Scope s(*this, false);
-  Path path;
-  bool found = false;
-  locate(k, path, found);
-  return found;
+  return reading([&] {
+    Path& path = scratch_;
+    path.clear();
+    bool found = false;
+    locate(k, path, found);
+    return found;
+  });
 }
 
 std::uint32_t NtxOrder::subtreeSize(std::uint32_t pg, Path& anc) {
@@ -424,31 +474,39 @@ std::uint32_t NtxOrder::subtreeSize(std::uint32_t pg, Path& anc) {
 }
 
 std::uint32_t NtxOrder::position(const OrderKey& k) {
-  Scope s(*this, false);
-  Path path;
-  bool found = false;
-  locate(k, path, found);
-  if (!found) return 0;
-  // Entries before the current one: at each level, the keys and the whole
-  // subtrees to the left of the way down (and of the entry itself).
-  std::uint64_t before = 0;
-  Path anc;
-  for (std::size_t d = 0; d < path.size(); ++d) {
-    PageView v(page(path[d].page), geo_);
-    int idx = path[d].idx;
-    before += idx;
-    if (!v.leaf()) {
-      int lastChild = d + 1 == path.size() ? idx : idx - 1;
-      for (int c = 0; c <= lastChild; ++c) before += subtreeSize(v.child(c), anc);
+  return reading([&]() -> std::uint32_t {
+    Path path;
+    bool found = false;
+    locate(k, path, found);
+    if (!found) return 0;
+    // Entries before the current one: at each level, the keys and the whole
+    // subtrees to the left of the way down (and of the entry itself).
+    std::uint64_t before = 0;
+    Path anc;
+    for (std::size_t d = 0; d < path.size(); ++d) {
+      PageView v(page(path[d].page), geo_);
+      int idx = path[d].idx;
+      before += idx;
+      if (!v.leaf()) {
+        int lastChild = d + 1 == path.size() ? idx : idx - 1;
+        for (int c = 0; c <= lastChild; ++c) before += subtreeSize(v.child(c), anc);
+      }
     }
-  }
-  return static_cast<std::uint32_t>(before + 1);
+    return static_cast<std::uint32_t>(before + 1);
+  });
 }
 
 std::uint32_t NtxOrder::count() {
-  Scope s(*this, false);
-  Path anc;
-  return subtreeSize(hdr_.root, anc);
+  return reading([&] {
+    Path anc;
+    return subtreeSize(hdr_.root, anc);
+  });
+}
+
+void NtxOrder::startSync() {
+  if (opts_.readOnly) return;
+  // Only a head start for sync(), which reports any failure.
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void NtxOrder::sync() {

@@ -91,12 +91,13 @@ class NtxOrder final : public Order {
   void insert(const OrderKey& k) override;
   void remove(const OrderKey& k) override;
   void sync() override;
+  void startSync() override;
 
   // Several changes under one update lock, written once: the removes, then
   // the inserts, then every changed page and the header. Cheaper than one
   // call per key when a commit carries many records' keys. Same rules as
   // insert() and remove(); on an error nothing of the call is written.
-  void update(std::span<const OrderKey> removes, std::span<const OrderKey> inserts);
+  void update(std::span<const OrderKey> removes, std::span<const OrderKey> inserts) override;
 
   // The header as of the last lock taken.
   const NtxHeader& header() const { return hdr_; }
@@ -121,6 +122,14 @@ class NtxOrder final : public Order {
   struct WalkState;
 
   NtxOrder(std::string path, int fd, const NtxOpenOptions& opts);
+  // Runs a navigation `f` under the read lock, or, in shared use when the
+  // file's header is still the one the cached pages belong to, without it
+  // from the cached pages alone (a page missing from the cache sends it
+  // back to the locked way).
+  template <class F>
+  auto reading(F&& f) -> decltype(f());
+  struct CacheMiss {};
+  bool headerUnchanged();
   void loadHeader();
   void refreshHeader();
   void refreshFileSize();
@@ -148,7 +157,7 @@ class NtxOrder final : public Order {
   // Positions on `k` (found) or on the first entry after where it would
   // stand; false when that is the end.
   bool locate(const OrderKey& k, Path& path, bool& found);
-  void remember(const Path& path, const OrderKey& e);
+  void remember(Path& path, const OrderKey& e);  // takes the path's contents
   std::uint32_t subtreeSize(std::uint32_t page, Path& anc);
 
   // Changes.
@@ -186,6 +195,9 @@ class NtxOrder final : public Order {
   std::unordered_map<std::uint32_t, std::unique_ptr<PageBuf>> cache_;
   std::unordered_map<std::uint32_t, std::uint32_t> sizes_;  // entries per subtree
   std::uint64_t generation_ = 0;  // bumped whenever cached positions may be stale
+  bool cacheOnly_ = false;        // a page not cached throws CacheMiss
+
+  Path scratch_;  // the path of the navigation under way, reused
 
   struct Hint {
     std::uint64_t generation = ~0ull;
@@ -215,6 +227,10 @@ class NtxBuilder {
   void reserve(std::size_t n);
   // REQUIRES: key.size() == keySize (checked).
   void add(std::string_view key, std::uint32_t recno);
+  // Takes all entries at once (in any order): key i is the keySize bytes
+  // at keys[i * keySize]. Replaces what was added before.
+  // REQUIRES: keys.size() == recnos.size() * keySize (checked).
+  void assign(std::string keys, std::vector<std::uint32_t> recnos);
   std::size_t size() const { return recnos_.size(); }
   // Throws RuntimeError(Io) when the file cannot be written, and
   // RuntimeError(SharingConflict) when `refuseIfInUse` and an open of the

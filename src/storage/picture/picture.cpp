@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "storage/core/date.h"
+#include "storage/core/number_text.h"
 #include "storage/core/text.h"
 
 namespace wb {
@@ -43,15 +44,6 @@ std::string fixedText(double a, int decimals) {
   auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) return {};
   return std::string(buf, r.ptr);
-}
-
-// Text of a rounded number with exactly `decimals` decimals, "-" for a
-// negative one; negative zero prints without the sign.
-std::string signedFixed(double r, int decimals) {
-  std::string s = fixedText(std::fabs(r), decimals);
-  bool zero = s.find_first_not_of("0.") == std::string::npos;
-  if (r < 0 && !zero) s.insert(s.begin(), '-');
-  return s;
 }
 
 int clampDecimals(int d) { return d < 0 ? 0 : (d > 30 ? 30 : d); }
@@ -260,19 +252,18 @@ double roundHalfAway(double n, int decimals) {
   return decimals >= 0 ? r / p : r * p;
 }
 
+// STR's digits come from the one function that table fields and index keys
+// use too, so that STR() of a value, its field text and its key agree.
 std::string numberStr(double n, int width, int decimals) {
   if (width < 1) width = 1;
   decimals = clampDecimals(decimals);
-  if (!std::isfinite(n)) return std::string(width, '*');
-  std::string s = signedFixed(roundHalfAway(n, decimals), decimals);
-  if (s.size() > static_cast<std::size_t>(width)) return std::string(width, '*');
-  return padLeft(s, width);
+  return numberText(n, width, decimals).value_or(std::string(width, '*'));
 }
 
 std::string numberStrDefault(double n) {
   if (!std::isfinite(n)) return std::string(10, '*');
   int d = defaultDecimals(n);
-  std::string s = signedFixed(roundHalfAway(n, d), d);
+  std::string s = numberText(n, 0, d).value_or(std::string());
   std::size_t width = 10 + (d ? d + 1 : 0);
   return s.size() >= width ? s : padLeft(s, width);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "storage/core/number_text.h"
 #include "storage/core/text.h"
 #include "table_error.h"
 
@@ -239,47 +240,8 @@ Value decodeField(const DbfField& f, std::string_view b) {
 }
 
 std::optional<std::string> formatNumber(double v, int width, int decimals) {
-  if (!std::isfinite(v) || width < 1 || decimals < 0) return std::nullopt;
-  // The value's decimal form with 15 significant digits, so that 1.005 is
-  // rounded as the 1.005 a person typed, not as its binary neighbour.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-  std::string digits;
-  digits += buf[0];
-  digits.append(buf + 2, 14);
-  int exp = std::atoi(std::strchr(buf, 'e') + 1);
-  int keep = exp + 1 + decimals;  // digits of round(|v| * 10^decimals)
-  std::string n;
-  bool up = false;
-  if (keep >= 15) {
-    n = digits + std::string(static_cast<std::size_t>(keep - 15), '0');
-  } else if (keep >= 0) {
-    n = digits.substr(0, static_cast<std::size_t>(keep));
-    up = digits[static_cast<std::size_t>(keep)] >= '5';
-  }
-  if (up) {
-    int i = static_cast<int>(n.size()) - 1;
-    while (i >= 0 && n[static_cast<std::size_t>(i)] == '9') n[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0)
-      n.insert(n.begin(), '1');
-    else
-      ++n[static_cast<std::size_t>(i)];
-  }
-  if (n.size() < static_cast<std::size_t>(decimals) + 1)
-    n.insert(0, static_cast<std::size_t>(decimals) + 1 - n.size(), '0');
-  std::size_t lead = 0;
-  while (lead + decimals + 1 < n.size() && n[lead] == '0') ++lead;
-  n.erase(0, lead);
-  bool zero = n.find_first_not_of('0') == std::string::npos;
-  std::string s;
-  if (v < 0 && !zero) s += '-';
-  s += n.substr(0, n.size() - static_cast<std::size_t>(decimals));
-  if (decimals > 0) {
-    s += '.';
-    s += n.substr(n.size() - static_cast<std::size_t>(decimals));
-  }
-  if (s.size() > static_cast<std::size_t>(width)) return std::nullopt;
-  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+  if (width < 1) return std::nullopt;
+  return numberText(v, width, decimals);
 }
 
 void encodeField(const DbfField& f, const Value& v, char* dst, const std::string& path) {
@@ -313,8 +275,20 @@ void encodeField(const DbfField& f, const Value& v, char* dst, const std::string
     }
     case 'D': {
       if (!v.isDate()) mismatch();
-      std::string s = DTOS(v.dateValue());
-      std::memcpy(dst, s.data(), 8);
+      const Date d = v.dateValue();
+      Ymd t = d == kEmptyDate ? Ymd{} : splitDate(d);
+      if (d == kEmptyDate || t.year < 0 || t.year > 9999) {
+        std::string s = DTOS(d);  // blanks (or what DTOS makes of a date beyond four digits)
+        std::memcpy(dst, s.data(), std::min<std::size_t>(8, s.size()));
+        return;
+      }
+      // YYYYMMDD, as DTOS() writes it.
+      int y = t.year;
+      for (int i = 3; i >= 0; --i, y /= 10) dst[i] = static_cast<char>('0' + y % 10);
+      dst[4] = static_cast<char>('0' + t.month / 10);
+      dst[5] = static_cast<char>('0' + t.month % 10);
+      dst[6] = static_cast<char>('0' + t.day / 10);
+      dst[7] = static_cast<char>('0' + t.day % 10);
       return;
     }
     case 'L':

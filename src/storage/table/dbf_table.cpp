@@ -22,6 +22,13 @@ std::uint64_t sizeOf(int fd, const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+// FNV-1a over the name in upper case (ASCII letters folded only).
+std::size_t nameHash(std::string_view upperName) {
+  std::uint32_t h = 2166136261u;
+  for (char c : upperName) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
 bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) {
   auto* p = static_cast<char*>(data);
   std::size_t done = 0;
@@ -47,6 +54,17 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
   if (!tryFlock(fd, mode == OpenMode::Exclusive)) return nullptr;  // closes fd
   t->id_ = fileIdOf(fd, path.c_str());
 
+  // Size, header and last byte are read as one state: another workstation's
+  // append (under the append lock) must not fall between them, or its new
+  // record would look truncated or the header count beyond the end.
+  bool held = mode != OpenMode::Exclusive && t->lockAppend(false);
+  struct Release {
+    DbfTable* t;
+    bool held;
+    ~Release() {
+      if (held) unlockRange(t->holder(), kLockBase, 1);
+    }
+  } release{t.get(), held};
   std::uint64_t size = sizeOf(fd, path);
   std::string head(std::min<std::uint64_t>(size, 65536 + kDbfPrefixSize), '\0');
   if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0))
@@ -59,11 +77,36 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
     last = b;
   }
   t->count_ = checkRecordArea(t->header_, size, last, path);
+  // The table of names: open addressing, at most half full. A duplicate
+  // name (another engine's file) finds the first such field, as a search
+  // in field order would.
+  std::size_t slots = 16;
+  while (slots < 2 * t->header_.fields.size()) slots *= 2;
+  t->byName_.assign(slots, -1);
+  for (std::size_t f = 0; f < t->header_.fields.size(); ++f) {
+    std::string n = t->header_.fields[f].name;
+    for (char& c : n)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    t->upperNames_.push_back(n);
+    for (std::size_t i = nameHash(n) & (slots - 1);; i = (i + 1) & (slots - 1)) {
+      int g = t->byName_[i];
+      if (g >= 0 && t->upperNames_[static_cast<std::size_t>(g)] == n) break;
+      if (g < 0) {
+        t->byName_[i] = static_cast<int>(f);
+        break;
+      }
+    }
+  }
   return t;
 }
 
 DbfTable::~DbfTable() {
   if (fd_ < 0) return;
+  try {
+    writeAppended();
+    if (mode_ == OpenMode::Exclusive && headerStale_) writeHeaderCount(count_);
+  } catch (...) {
+  }
   try {
     forgetRanges(this);
   } catch (...) {
@@ -72,9 +115,20 @@ DbfTable::~DbfTable() {
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < header_.fields.size(); ++i)
-    if (equalsNoCase(header_.fields[i].name, trimRight(name))) return static_cast<int>(i);
-  return -1;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  char up[16];
+  if (name.empty() || name.size() > sizeof up || byName_.empty()) return -1;  // names are at most 11 bytes
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    up[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  std::string_view key(up, name.size());
+  const std::size_t mask = byName_.size() - 1;
+  for (std::size_t i = nameHash(key) & mask;; i = (i + 1) & mask) {
+    int f = byName_[i];
+    if (f < 0) return -1;
+    if (upperNames_[static_cast<std::size_t>(f)] == key) return f;
+  }
 }
 
 std::uint32_t DbfTable::recordCount() {
@@ -82,24 +136,69 @@ std::uint32_t DbfTable::recordCount() {
   std::uint64_t size = sizeOf(fd_, path_);
   std::uint64_t hl = static_cast<std::uint64_t>(header_.headerLength);
   count_ = size <= hl ? 0 : static_cast<std::uint32_t>((size - hl) / header_.recordLength);
+  count_ = std::max(count_, appended_);
   return count_;
+}
+
+void DbfTable::writeAppended() {
+  if (appended_ == 0) return;
+  std::string rec = blankRecord(header_.recordLength);
+  rec += kDbfEofMark;
+  const std::uint32_t recno = appended_;
+  appended_ = 0;  // not again, even when the write fails
+  pwriteAll(rec.data(), rec.size(),
+            static_cast<std::uint64_t>(header_.headerLength) +
+                static_cast<std::uint64_t>(recno - 1) * header_.recordLength);
 }
 
 bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
   if (recno == 0) return false;
   if (recno > count_ && recno > recordCount()) return false;
-  std::string tmp(static_cast<std::size_t>(header_.recordLength), '\0');
+  if (recno == appended_) {
+    buf = blankRecord(header_.recordLength);
+    return true;
+  }
+  scratch_.resize(static_cast<std::size_t>(header_.recordLength));
   std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
                      static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
-  if (!preadAll(fd_, tmp.data(), tmp.size(), at)) {
+  if (!preadAll(fd_, scratch_.data(), scratch_.size(), at)) {
     // The file may have shrunk under us (another engine's pack); treat as
     // beyond the end rather than reading a partial record.
     recordCount();
     if (recno > count_) return false;
     ioError(kGenRead, "Read error", path_);
   }
-  buf.swap(tmp);
+  buf.swap(scratch_);  // both keep their room for the next read
   return true;
+}
+
+std::uint32_t DbfTable::readRecords(std::uint32_t first, std::uint32_t n, std::string& out) {
+  if (first == 0 || n == 0) {
+    out.clear();
+    return 0;
+  }
+  writeAppended();
+  std::uint32_t count = recordCount();
+  if (first > count) {
+    out.clear();
+    return 0;
+  }
+  n = std::min(n, count - first + 1);
+  const std::size_t rl = static_cast<std::size_t>(header_.recordLength);
+  out.resize(rl * n);  // a buffer used before keeps its room: nothing to clear
+  std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
+                     static_cast<std::uint64_t>(first - 1) * rl;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t r = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) ioError(kGenRead, "Read error", path_);
+    if (r == 0) break;  // shrunk meanwhile: what was read is whole records only
+    done += static_cast<std::size_t>(r);
+  }
+  n = static_cast<std::uint32_t>(done / rl);
+  out.resize(rl * n);
+  return n;
 }
 
 bool DbfTable::canWrite(std::uint32_t recno) const {
@@ -130,21 +229,33 @@ void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   requireWritable("write");
   if (!canWrite(recno))
     tableError(ErrorKind::Locked, kGenUnlocked, 1022, "Lock required", path_, "write");
-  if (recno == 0 || recno > recordCount())
+  // The count known is never above the file's (only an exclusive pack
+  // shrinks a table), so the file size is asked only beyond it.
+  if (recno == 0 || (recno > count_ && recno > recordCount()))
     tableError(ErrorKind::Generic, kGenWrite, 1011, "Write beyond the last record", path_, "write");
   if (buf.size() != static_cast<std::size_t>(header_.recordLength))
     tableError(ErrorKind::Generic, kGenWrite, 1011, "Record of the wrong length", path_, "write");
-  pwriteAll(buf.data(), buf.size(),
-            static_cast<std::uint64_t>(header_.headerLength) +
-                static_cast<std::uint64_t>(recno - 1) * header_.recordLength);
+  const std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
+                           static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
+  if (recno == appended_) {
+    // The appended record reaches the file with its values, in one write.
+    std::string rec;
+    rec.reserve(buf.size() + 1);
+    rec.append(buf);
+    rec += kDbfEofMark;
+    pwriteAll(rec.data(), rec.size(), at);
+    appended_ = 0;
+  } else {
+    pwriteAll(buf.data(), buf.size(), at);
+  }
   modified_ = true;
 }
 
-bool DbfTable::lockAppend() {
+bool DbfTable::lockAppend(bool write) {
   // Other holders keep the append lock for one or two writes only, so a
   // short bounded retry avoids a needless refusal; it never waits longer.
   for (int i = 0; i < 200; ++i) {
-    if (tryLockRange(holder(), kLockBase, 1, true)) return true;
+    if (tryLockRange(holder(), kLockBase, 1, write)) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return false;
@@ -165,21 +276,32 @@ void DbfTable::writeHeaderCount(std::uint32_t count) {
 
 std::uint32_t DbfTable::appendBlank() {
   requireWritable("append");
-  bool shared = mode_ != OpenMode::Exclusive;
-  if (shared && !lockAppend()) return 0;
+  if (mode_ == OpenMode::Exclusive || fileLocked_) {
+    // Nobody else can append: the count known is the count (under the file
+    // lock, the one found when it was taken, carried on here). The new
+    // record reaches the file with its first write, or blank before
+    // anything else needs it there (the next append, a commit, the end of
+    // the file lock); the header count waits for the commit.
+    writeAppended();
+    if (count_ >= 0xFFFFFFFEu)
+      tableError(ErrorKind::Generic, kGenLimit, 1011, "Too many records", path_, "append");
+    appended_ = ++count_;
+    headerStale_ = true;
+    modified_ = true;
+    return count_;
+  }
+  if (!lockAppend()) return 0;
   std::uint32_t recno = 0;
   try {
     std::uint32_t count = recordCount();
     if (count >= 0xFFFFFFFEu)
       tableError(ErrorKind::Generic, kGenLimit, 1011, "Too many records", path_, "append");
     recno = count + 1;
-    if (shared && !fileLocked_) {
-      if (!tryLockRange(holder(), kLockBase + recno, 1, true)) {
-        unlockRange(holder(), kLockBase, 1);
-        return 0;
-      }
-      locked_.push_back(recno);
+    if (!tryLockRange(holder(), kLockBase + recno, 1, true)) {
+      unlockRange(holder(), kLockBase, 1);
+      return 0;
     }
+    locked_.push_back(recno);
     std::string rec = blankRecord(header_.recordLength);
     rec += kDbfEofMark;
     pwriteAll(rec.data(), rec.size(),
@@ -189,10 +311,10 @@ std::uint32_t DbfTable::appendBlank() {
     writeHeaderCount(recno);
     modified_ = true;
   } catch (...) {
-    if (shared) unlockRange(holder(), kLockBase, 1);
+    unlockRange(holder(), kLockBase, 1);
     throw;
   }
-  if (shared) unlockRange(holder(), kLockBase, 1);
+  unlockRange(holder(), kLockBase, 1);
   return recno;
 }
 
@@ -215,10 +337,21 @@ bool DbfTable::lockFile() {
   if (!tryLockRange(holder(), kFileLockStart, kFileLockLength, true)) return false;
   fileLocked_ = true;
   locked_.clear();  // merged into the file lock by the system
+  recordCount();    // others' appends up to now
   return true;
 }
 
 void DbfTable::unlockAll() {
+  if (fileLocked_) {
+    // Our appends reach the file, and the header (other engines count by
+    // it), before the lock goes. Failing here must not keep the lock.
+    try {
+      writeAppended();
+      if (headerStale_) writeSharedHeaderCount();
+    } catch (...) {
+      recordCount();  // what did reach the file
+    }
+  }
   if (fileLocked_) {
     unlockRange(holder(), kFileLockStart, kFileLockLength);
     fileLocked_ = false;
@@ -227,20 +360,28 @@ void DbfTable::unlockAll() {
   locked_.clear();
 }
 
+void DbfTable::writeSharedHeaderCount() {
+  if (!lockAppend()) return;  // the count in the header is advisory; the size is what counts
+  // Another workstation may have appended since: count from the size.
+  try {
+    writeHeaderCount(recordCount());
+  } catch (...) {
+    unlockRange(holder(), kLockBase, 1);
+    throw;
+  }
+  unlockRange(holder(), kLockBase, 1);
+  headerStale_ = false;
+}
+
 void DbfTable::commit() {
   if (!modified_) return;
+  writeAppended();
   if (mode_ == OpenMode::Exclusive) {
     writeHeaderCount(count_);
-  } else if (lockAppend()) {
-    // Another workstation may have appended since: count from the size.
-    try {
-      writeHeaderCount(recordCount());
-    } catch (...) {
-      unlockRange(holder(), kLockBase, 1);
-      throw;
-    }
-    unlockRange(holder(), kLockBase, 1);
-  }  // else: the count in the header is advisory; the size is what counts
+    headerStale_ = false;
+  } else {
+    writeSharedHeaderCount();
+  }
   if (::fdatasync(fd_) != 0) ioError(kGenWrite, "Cannot sync", path_);
   modified_ = false;
 }
@@ -249,6 +390,7 @@ void DbfTable::pack() {
   requireWritable("pack");
   if (mode_ != OpenMode::Exclusive)
     tableError(ErrorKind::Generic, kGenShared, 1023, "Exclusive required", path_, "pack");
+  writeAppended();
   std::uint32_t count = recordCount();
   ReplacementFile out(path_);
   out.write(std::string(static_cast<std::size_t>(header_.headerLength), '\0'));
@@ -283,7 +425,7 @@ void DbfTable::pack() {
   id_ = fileIdOf(fd_, path_.c_str());
   count_ = kept;
   header_.recordCount = kept;
-  modified_ = false;
+  modified_ = headerStale_ = false;
 }
 
 }  // namespace wb

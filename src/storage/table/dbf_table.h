@@ -52,9 +52,15 @@ class DbfTable {
 
   // Records in the file (deleted ones included), from its size.
   std::uint32_t recordCount();
+  // The count as last found (by recordCount() or an append): a lower bound
+  // in shared use, where records are only ever added.
+  std::uint32_t knownCount() const { return count_; }
   // Reads record `recno` into `buf`; false (buf untouched) when recno is 0
   // or beyond the last record.
   bool readRecord(std::uint32_t recno, std::string& buf);
+  // Reads up to `n` records from `first` on, back to back, into `out` in
+  // one read; returns how many (fewer at the end of the file).
+  std::uint32_t readRecords(std::uint32_t first, std::uint32_t n, std::string& out);
   // REQUIRES: canWrite(recno), buf.size() == recordLength(). Throws
   // RuntimeError(Locked) without the lock, Io on a failed write.
   void writeRecord(std::uint32_t recno, std::string_view buf);
@@ -66,7 +72,13 @@ class DbfTable {
   // header count, releases the append lock. Returns the new record number,
   // or 0 when the append lock or the new record's lock cannot be had
   // (nothing is written then). The caller releases its other record locks
-  // first if it wants to.
+  // first if it wants to. Under this handle's file lock (or in exclusive
+  // use) nobody else can append (an append needs its new record's lock), so
+  // neither the append lock nor a record lock is taken, the count found
+  // when the file lock was taken is carried on, the record is written with
+  // its first write (or blank at the next append, commit or unlock), and
+  // the header count is written at the commit or when the file lock is
+  // released.
   std::uint32_t appendBlank();
 
   // Record locks are taken without waiting. Locking a record under the
@@ -95,8 +107,10 @@ class DbfTable {
   LockHolder holder() const { return LockHolder{fd_, id_, this}; }
   void requireWritable(const char* op) const;
   void pwriteAll(const void* data, std::size_t n, std::uint64_t at);
-  bool lockAppend();
+  bool lockAppend(bool write = true);
+  void writeAppended();
   void writeHeaderCount(std::uint32_t count);
+  void writeSharedHeaderCount();
 
   std::string path_;
   int fd_ = -1;
@@ -104,7 +118,14 @@ class DbfTable {
   FileId id_;
   DbfHeader header_;
   std::uint32_t count_ = 0;  // exclusive mode: kept up to date here
+  // Lookups by name (every field write by name is one): the names in upper
+  // case, and a hash table of field numbers (-1 for a free slot).
+  std::vector<std::string> upperNames_;
+  std::vector<int> byName_;
   bool modified_ = false;
+  bool headerStale_ = false;  // appends not yet in the header (file lock or exclusive)
+  std::uint32_t appended_ = 0;  // an append not yet written (file lock or exclusive)
+  std::string scratch_;       // the last read, reused
   bool fileLocked_ = false;
   std::vector<std::uint32_t> locked_;
 };

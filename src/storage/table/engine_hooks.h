@@ -39,6 +39,15 @@ struct OrderSpec {
   bool descending = false;
 };
 
+// The keys of many records at once, for building an index: entry i is the
+// keySize bytes at keys[i * keySize] with record recnos[i].
+struct KeyTable {
+  int keySize = 0;
+  std::string keys;
+  std::vector<std::uint32_t> recnos;
+  std::size_t size() const { return recnos.size(); }
+};
+
 struct IndexBackend {
   // Opens an existing index file (the exact path) as an order. In Shared
   // and ReadOnly mode the order takes its index locks per operation.
@@ -49,6 +58,13 @@ struct IndexBackend {
   std::function<std::unique_ptr<Order>(const std::string& path, const OrderSpec& spec,
                                        const std::vector<OrderKey>& entries, OpenMode mode)>
       build;
+  // Optional, the same as `build` without the sorting by the caller: the
+  // entries in any order, which the backend sorts (and, for a unique order,
+  // keeps the lowest record of equal keys). It may take the table's
+  // contents. Work areas use it when set.
+  std::function<std::unique_ptr<Order>(const std::string& path, const OrderSpec& spec, KeyTable& entries,
+                                       OpenMode mode)>
+      buildFromTable;
   // Key bytes of a number, date or logical value for an order of this key
   // size and decimals (numbers in the order-preserving encoding, dates as
   // DTOS). `forSeek`: the bytes a seek compares, where a number too wide
@@ -57,7 +73,9 @@ struct IndexBackend {
   std::function<std::string(const Value& v, int keySize, int keyDecimals, bool forSeek)> encodeKey;
 };
 
-// Installs the index plug-in (replacing the previous one).
+// Installs the index plug-in (replacing the previous one); a backend
+// without `open` restores the default, which is the NTX index files when
+// the engine is built with them, else none.
 void setIndexBackend(IndexBackend b);
 const IndexBackend& indexBackend();
 

@@ -6,11 +6,14 @@
 // order keeps for the caller: another workstation may change the index
 // between two calls, and a work area must find its place again by key.
 // Implementations in shared mode take the index read lock around each
-// navigation call and the update lock around each insert/remove, and drop
-// their page caches when the file's update counter changed.
+// navigation call and the update lock around each insert/remove/update,
+// and drop their page caches when the file's update counter changed. (A
+// navigation answered wholly from pages cached at the current counter may
+// skip the lock: it sees the index as of that counter.)
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,8 +63,18 @@ class Order {
   // A unique index ignores an insert whose key is already present.
   virtual void insert(const OrderKey& k) = 0;
   virtual void remove(const OrderKey& k) = 0;
+  // Several changes as one: the removes, then the inserts. An index file
+  // makes them under one update lock and writes each changed page once;
+  // the default makes them one by one.
+  virtual void update(std::span<const OrderKey> removes, std::span<const OrderKey> inserts) {
+    for (const OrderKey& k : removes) remove(k);
+    for (const OrderKey& k : inserts) insert(k);
+  }
   // Makes what was written durable (fdatasync).
   virtual void sync() = 0;
+  // Starts writing what was written to the disk without waiting, so that a
+  // commit's files are written at the same time; sync() then waits.
+  virtual void startSync() {}
 };
 
 }  // namespace wb

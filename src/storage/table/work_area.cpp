@@ -87,7 +87,7 @@ void WorkArea::close() {
   alias_.clear();
   recno_ = 0;
   eof_ = bof_ = true;
-  found_ = dirty_ = fresh_ = false;
+  found_ = dirty_ = fresh_ = stale_ = false;
   buf_.clear();
   orig_.clear();
   at_.reset();
@@ -97,19 +97,31 @@ void WorkArea::close() {
 // ---- positioning -----------------------------------------------------------
 
 void WorkArea::load(std::uint32_t recno) {
-  if (table_->readRecord(recno, buf_)) {
+  // Shared tables only grow (a pack needs exclusive use), so a record
+  // within the count known exists; beyond it the file size decides.
+  if (recno >= 1 && (recno <= table_->knownCount() || recno <= table_->recordCount())) {
     recno_ = recno;
     eof_ = false;
-    orig_ = buf_;
+    stale_ = true;
   } else {
     setPhantom();
   }
+}
+
+void WorkArea::ensureLoaded() const {
+  if (!stale_) return;
+  if (!table_->readRecord(recno_, buf_))
+    areaError(ErrorKind::Corrupt, kGenRead, 1012,
+              "Record " + std::to_string(recno_) + " is no longer in the file", table_->path(), "read");
+  orig_ = buf_;
+  stale_ = false;
 }
 
 void WorkArea::setPhantom() {
   recno_ = table_->recordCount() + 1;
   buf_ = blankRecord(table_->recordLength());
   orig_ = buf_;
+  stale_ = false;
   eof_ = true;
   at_.reset();
 }
@@ -192,13 +204,8 @@ void WorkArea::skip(long n) {
       std::uint64_t target = static_cast<std::uint64_t>(recno_) + static_cast<std::uint64_t>(n);
       load(target > 0xFFFFFFFEull ? 0 : static_cast<std::uint32_t>(target));
     } else {
-      OrderKey cur = currentEntry();
-      std::optional<OrderKey> e;
-      for (long i = 0; i < n; ++i) {
-        e = o->next(cur);
-        if (!e) break;
-        cur = *e;
-      }
+      std::optional<OrderKey> e = o->next(currentEntry());
+      for (long i = 1; i < n && e; ++i) e = o->next(*e);
       placeOn(e);
     }
     afterMove();
@@ -279,6 +286,7 @@ int WorkArea::fieldIndex(std::string_view name) const {
 
 Value WorkArea::field(int i) const {
   requireUsed("field read");
+  ensureLoaded();
   const DbfField& f = table_->fields().at(static_cast<std::size_t>(i));
   return decodeField(f, std::string_view(buf_).substr(static_cast<std::size_t>(f.offset),
                                                       static_cast<std::size_t>(f.width)));
@@ -294,6 +302,7 @@ Value WorkArea::field(std::string_view name) const {
 
 std::string_view WorkArea::fieldBytes(int i) const {
   requireUsed("field read");
+  ensureLoaded();
   const DbfField& f = table_->fields().at(static_cast<std::size_t>(i));
   return std::string_view(buf_).substr(static_cast<std::size_t>(f.offset),
                                        static_cast<std::size_t>(f.width));
@@ -301,6 +310,7 @@ std::string_view WorkArea::fieldBytes(int i) const {
 
 void WorkArea::setField(int i, const Value& v) {
   requireWritable("field write");
+  ensureLoaded();
   const DbfField& f = table_->fields().at(static_cast<std::size_t>(i));
   encodeField(f, v, buf_.data() + f.offset, table_->path());
   dirty_ = true;
@@ -314,16 +324,22 @@ void WorkArea::setField(std::string_view name, const Value& v) {
   setField(i, v);
 }
 
-bool WorkArea::deleted() const { return table_ && !eof_ && !buf_.empty() && buf_[0] == kDbfDeleted; }
+bool WorkArea::deleted() const {
+  if (!table_ || eof_) return false;
+  ensureLoaded();
+  return !buf_.empty() && buf_[0] == kDbfDeleted;
+}
 
 void WorkArea::markDeleted() {
   requireWritable("delete");
+  ensureLoaded();
   buf_[0] = kDbfDeleted;
   dirty_ = true;
 }
 
 void WorkArea::recall() {
   requireWritable("recall");
+  ensureLoaded();
   buf_[0] = ' ';
   dirty_ = true;
 }
@@ -365,12 +381,17 @@ void WorkArea::unlock() {
   if (!table_) return;
   try {
     flush();
+    applyPending();
   } catch (...) {
     // The locks go all the same, so one failed write cannot keep other
     // workstations out; the change that could not be written is dropped
     // (writing it later, without the lock, would be wrong) and reported.
     buf_ = orig_;
     dirty_ = fresh_ = false;
+    try {
+      applyPending();  // the records written before it keep their keys
+    } catch (...) {
+    }
     table_->unlockAll();
     throw;
   }
@@ -393,6 +414,7 @@ bool WorkArea::appendBlank() {
   recno_ = r;
   buf_ = blankRecord(table_->recordLength());
   orig_ = buf_;
+  stale_ = false;
   eof_ = bof_ = found_ = dirty_ = false;
   fresh_ = true;
   at_.reset();
@@ -402,34 +424,109 @@ bool WorkArea::appendBlank() {
 
 void WorkArea::flush() {
   if (!table_ || (!dirty_ && !fresh_)) return;
-  if (dirty_) table_->writeRecord(recno_, buf_);
-  bool moved = false;
-  for (Slot& s : orders_) {
-    std::optional<OrderKey> now = entryFor(s);
-    std::optional<OrderKey> before;
+  // Every key first: one that cannot be made (a number too wide for its
+  // key) stops the write-back before anything is written.
+  struct Change {
+    std::optional<OrderKey> before, now;
+  };
+  std::vector<Change> changes(orders_.size());
+  const bool same = !fresh_ && buf_ == orig_;
+  for (std::size_t i = 0; i < orders_.size() && !same; ++i) {
+    const Slot& s = orders_[i];
+    changes[i].now = entryFor(s);
     if (!fresh_) {
       std::swap(buf_, orig_);
       try {
-        before = entryFor(s);
+        changes[i].before = entryFor(s);
       } catch (...) {
         std::swap(buf_, orig_);
         throw;
       }
       std::swap(buf_, orig_);
     }
-    if (before == now) continue;
-    if (before) s.order->remove(*before);
-    if (now) s.order->insert(*now);
+  }
+  // An appended record is written even when left blank: under the file
+  // lock its write waits for this one, and no key may come before it.
+  if (dirty_ || fresh_) table_->writeRecord(recno_, buf_);
+  // A failure below leaves the record dirty, and the next write-back makes
+  // the same changes again: removing a key already gone and inserting one
+  // already there change nothing.
+  const bool batch = batching();
+  bool moved = false;
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    const Change& c = changes[i];
+    if (c.before == c.now) continue;
     moved = true;
+    Slot& s = orders_[i];
+    if (batch) {
+      addPending(s, c.before, c.now);
+      continue;
+    }
+    std::span<const OrderKey> out, in;
+    if (c.before) out = {&*c.before, 1};
+    if (c.now) in = {&*c.now, 1};
+    s.order->update(out, in);
   }
   orig_ = buf_;
   dirty_ = fresh_ = false;
   if (moved) at_.reset();
 }
 
+bool WorkArea::batching() const {
+  return table_->mode() == OpenMode::Exclusive || table_->hasFileLock();
+}
+
+void WorkArea::addPending(Slot& s, const std::optional<OrderKey>& before,
+                          const std::optional<OrderKey>& now) {
+  // Gathered changes are bounded, so a long run under the file lock does
+  // not hold them all in memory.
+  constexpr std::size_t kMaxPending = 10000;
+  std::uint32_t r = now ? now->recno : before->recno;
+  std::optional<std::string> wanted;
+  if (now) wanted = now->key;
+  auto& v = s.pending;
+  // Mostly appends, each after the last.
+  auto it = v.empty() || v.back().recno < r
+                ? v.end()
+                : std::lower_bound(v.begin(), v.end(), r,
+                                   [](const PendingKey& p, std::uint32_t n) { return p.recno < n; });
+  if (it == v.end() || it->recno != r) {
+    PendingKey p{r, std::nullopt, std::move(wanted)};
+    if (before) p.inFile = before->key;
+    v.insert(it, std::move(p));
+  } else if (it->inFile == wanted) {
+    v.erase(it);  // back to what the file holds
+  } else {
+    it->wanted = std::move(wanted);
+  }
+  if (s.pending.size() >= kMaxPending) applyPending(s);
+}
+
+void WorkArea::applyPending(Slot& s) {
+  if (s.pending.empty()) return;
+  std::vector<OrderKey> removes, inserts;
+  removes.reserve(s.pending.size());
+  inserts.reserve(s.pending.size());
+  for (PendingKey& p : s.pending) {
+    if (p.inFile) removes.push_back(OrderKey{std::move(*p.inFile), p.recno});
+    if (p.wanted) inserts.push_back(OrderKey{std::move(*p.wanted), p.recno});
+  }
+  // Dropped even when the update fails: it writes nothing then, and the
+  // same changes would fail again at every later use of the order.
+  s.pending.clear();
+  s.order->update(removes, inserts);
+}
+
+void WorkArea::applyPending() {
+  for (Slot& s : orders_) applyPending(s);
+}
+
 void WorkArea::commit() {
   if (!table_) return;
   flush();
+  applyPending();
+  // The orders' files start out to the disk while the table's is synced.
+  for (Slot& s : orders_) s.order->startSync();
   table_->commit();
   for (Slot& s : orders_) s.order->sync();
 }
@@ -438,12 +535,48 @@ void WorkArea::commit() {
 
 Order* WorkArea::orderAt(int n) {
   if (n < 1 || n > static_cast<int>(orders_.size())) return nullptr;
+  applyPending();
   return orders_[static_cast<std::size_t>(n - 1)].order.get();
+}
+
+std::optional<std::vector<WorkArea::KeyPart>> WorkArea::planKey(std::string_view text) const {
+  std::vector<KeyPart> parts;
+  auto field = [&](std::string_view name, bool dtos) {
+    name = std::string_view(name).substr(0, name.find_last_not_of(' ') + 1);
+    name.remove_prefix(std::min(name.size(), name.find_first_not_of(' ')));
+    if (name.size() > 7 && equalsNoCase(name.substr(0, 7), "FIELD->")) name.remove_prefix(7);
+    for (char c : name)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+        return false;
+    int i = table_->fieldIndex(name);
+    if (i < 0) return false;
+    const DbfField& f = table_->fields()[static_cast<std::size_t>(i)];
+    if (f.type != (dtos ? 'D' : 'C')) return false;
+    parts.push_back(KeyPart{f.offset, f.width, dtos});
+    return true;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t plus = text.find('+', pos);
+    std::string_view term = text.substr(pos, plus == std::string_view::npos ? std::string_view::npos : plus - pos);
+    std::size_t a = term.find_first_not_of(' '), b = term.find_last_not_of(' ');
+    if (a == std::string_view::npos) return std::nullopt;
+    term = term.substr(a, b - a + 1);
+    if (term.size() > 6 && equalsNoCase(term.substr(0, 5), "DTOS(") && term.back() == ')') {
+      if (!field(term.substr(5, term.size() - 6), true)) return std::nullopt;
+    } else if (!field(term, false)) {
+      return std::nullopt;
+    }
+    if (plus == std::string_view::npos) break;
+    pos = plus + 1;
+  }
+  return parts;
 }
 
 WorkArea::Slot& WorkArea::slotFor(std::unique_ptr<Order> o) {
   Slot s;
   s.key = compileText(o->keyText());
+  s.plan = planKey(o->keyText());
   if (!trim(o->forText()).empty()) s.forCond = compileText(o->forText());
   s.order = std::move(o);
   orders_.push_back(std::move(s));
@@ -472,6 +605,7 @@ void WorkArea::orderListAdd(const std::string& path) {
 void WorkArea::orderListClear() {
   requireUsed("order list clear");
   flush();
+  applyPending();
   for (Slot& s : orders_) s.order->sync();
   orders_.clear();
   controlling_ = 0;
@@ -518,46 +652,142 @@ std::optional<OrderKey> WorkArea::entryFor(const Slot& s) {
     Value c = s.forCond(scope);
     if (!c.isLogical() || !c.logical()) return std::nullopt;
   }
+  if (s.plan) {
+    ensureLoaded();
+    const auto size = static_cast<std::size_t>(s.order->keySize());
+    std::string k;
+    k.reserve(size);
+    for (const KeyPart& p : *s.plan) {
+      std::string_view bytes = std::string_view(buf_).substr(static_cast<std::size_t>(p.offset),
+                                                             static_cast<std::size_t>(p.width));
+      // A date field reads as the empty date unless it holds eight digits
+      // of a real date, which are then its DTOS().
+      if (p.dtos && STOD(bytes) == kEmptyDate)
+        k.append(8, ' ');
+      else
+        k += bytes;
+    }
+    k.resize(size, ' ');
+    return OrderKey{std::move(k), recno_};
+  }
   return OrderKey{keyBytes(s.key(scope), *s.order, false), recno_};
 }
 
-OrderKey WorkArea::currentEntry() {
+const OrderKey& WorkArea::currentEntry() {
   if (at_) return *at_;
   Slot& s = orders_.at(static_cast<std::size_t>(controlling_ - 1));
   WorkAreas::AreaScope scope = owner_.scopeFor(number_);
-  OrderKey k{keyBytes(s.key(scope), *s.order, false), recno_};
-  at_ = k;
-  return k;
+  at_ = OrderKey{keyBytes(s.key(scope), *s.order, false), recno_};
+  return *at_;
 }
 
-std::vector<OrderKey> WorkArea::collectEntries(const Slot& s) {
-  // Walks the file directly: no write-back, no relations, position kept.
+std::vector<KeyTable> WorkArea::collectKeys(const std::vector<const Slot*>& slots) {
+  // Reads the file directly, many records per read: no write-back, no
+  // relations, the position kept.
+  std::vector<KeyTable> out(slots.size());
   std::string keepBuf = buf_, keepOrig = orig_;
   std::uint32_t keepRecno = recno_;
-  bool keepEof = eof_;
-  std::vector<OrderKey> out;
+  bool keepEof = eof_, keepStale = stale_;
+  stale_ = false;
   try {
-    std::uint32_t count = table_->recordCount();
-    out.reserve(count);
-    for (std::uint32_t r = 1; r <= count; ++r) {
-      if (!table_->readRecord(r, buf_)) break;
-      recno_ = r;
-      eof_ = false;
-      if (auto e = entryFor(s)) out.push_back(std::move(*e));
+    const std::uint32_t count = table_->recordCount();
+    const std::size_t rl = static_cast<std::size_t>(table_->recordLength());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      out[i].keySize = slots[i]->order->keySize();
+      out[i].keys.reserve(std::size_t{count} * static_cast<std::size_t>(out[i].keySize));
+      out[i].recnos.reserve(count);
+    }
+    const auto batch = static_cast<std::uint32_t>(std::max<std::size_t>(1, (std::size_t{1} << 20) / rl));
+    std::string chunk;
+    for (std::uint32_t r = 1; r <= count;) {
+      std::uint32_t got = table_->readRecords(r, std::min(batch, count - r + 1), chunk);
+      if (got == 0) break;
+      for (std::uint32_t j = 0; j < got; ++j) {
+        buf_.assign(chunk, j * rl, rl);
+        recno_ = r + j;
+        eof_ = false;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+          if (auto e = entryFor(*slots[i])) {
+            out[i].keys += e->key;
+            out[i].recnos.push_back(recno_);
+          }
+        }
+      }
+      r += got;
     }
   } catch (...) {
-    buf_ = keepBuf, orig_ = keepOrig, recno_ = keepRecno, eof_ = keepEof;
+    buf_ = keepBuf, orig_ = keepOrig, recno_ = keepRecno, eof_ = keepEof, stale_ = keepStale;
     throw;
   }
-  buf_ = keepBuf, orig_ = keepOrig, recno_ = keepRecno, eof_ = keepEof;
-  std::stable_sort(out.begin(), out.end(), lessEntry);
-  if (s.order && s.order->unique()) {
+  buf_ = keepBuf, orig_ = keepOrig, recno_ = keepRecno, eof_ = keepEof, stale_ = keepStale;
+  return out;
+}
+
+std::unique_ptr<Order> WorkArea::buildOrder(const std::string& file, const OrderSpec& spec, KeyTable& keys) {
+  const IndexBackend& b = indexBackend();
+  if (b.buildFromTable) return b.buildFromTable(file, spec, keys, table_->mode());
+  // The general form wants the entries sorted, a unique order's first only.
+  const std::size_t ks = static_cast<std::size_t>(keys.keySize);
+  std::vector<OrderKey> entries;
+  entries.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    entries.push_back(OrderKey{keys.keys.substr(i * ks, ks), keys.recnos[i]});
+  std::stable_sort(entries.begin(), entries.end(), lessEntry);
+  if (spec.unique) {
     std::vector<OrderKey> u;
-    for (auto& e : out)
+    for (auto& e : entries)
       if (u.empty() || u.back().key != e.key) u.push_back(std::move(e));
-    out.swap(u);
+    entries.swap(u);
+  }
+  return b.build(file, spec, entries, table_->mode());
+}
+
+std::vector<WorkArea::Borrowed> WorkArea::borrowOrders(const std::string& file) {
+  // A rebuild replaces the file, and an order still open on the old one
+  // would go on reading it (the index refuses the rebuild meanwhile):
+  // other areas of this process give theirs up for the time of it.
+  std::vector<Borrowed> out;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return out;
+  const FileId id{st.st_dev, st.st_ino};
+  for (auto& other : owner_.areas_) {
+    if (!other || other.get() == this || !other->used()) continue;
+    for (std::size_t i = 0; i < other->orders_.size(); ++i) {
+      Slot& s = other->orders_[i];
+      if (!s.order || !sameFile(s.order->path(), id)) continue;
+      try {
+        other->applyPending(s);
+      } catch (...) {
+        // The rebuild makes the keys right in any case.
+      }
+      s.order.reset();
+      other->at_.reset();
+      out.push_back(Borrowed{other.get(), i});
+    }
   }
   return out;
+}
+
+void WorkArea::returnOrders(const std::string& file, std::vector<Borrowed>& borrowed) {
+  const IndexBackend& b = indexBackend();
+  // Back to front, so that removing a slot leaves the others' numbers.
+  for (auto it = borrowed.rbegin(); it != borrowed.rend(); ++it) {
+    WorkArea& a = *it->area;
+    Slot& s = a.orders_[it->slot];
+    try {
+      s.order = b.open(file, a.table_->mode());
+    } catch (...) {
+    }
+    if (s.order) continue;
+    // Cannot be had again (held elsewhere): the area loses that order.
+    a.orders_.erase(a.orders_.begin() + static_cast<std::ptrdiff_t>(it->slot));
+    int n = static_cast<int>(it->slot) + 1;
+    if (a.controlling_ == n)
+      a.controlling_ = 0;
+    else if (a.controlling_ > n)
+      --a.controlling_;
+  }
+  borrowed.clear();
 }
 
 namespace {
@@ -615,17 +845,18 @@ void WorkArea::createIndex(const std::string& path, const std::string& keyText) 
     probe.key = compileText(keyText);
     std::string keepBuf = buf_;
     std::uint32_t keepRecno = recno_;
-    bool keepEof = eof_;
+    bool keepEof = eof_, keepStale = stale_;
     buf_ = blankRecord(table_->recordLength());
+    stale_ = false;
     Value v;
     try {
       WorkAreas::AreaScope scope = owner_.scopeFor(number_);
       v = probe.key(scope);
     } catch (...) {
-      buf_ = keepBuf, recno_ = keepRecno, eof_ = keepEof;
+      buf_ = keepBuf, recno_ = keepRecno, eof_ = keepEof, stale_ = keepStale;
       throw;
     }
-    buf_ = keepBuf, recno_ = keepRecno, eof_ = keepEof;
+    buf_ = keepBuf, recno_ = keepRecno, eof_ = keepEof, stale_ = keepStale;
     if (v.isText()) {
       spec.keySize = static_cast<int>(v.text().size());
     } else if (v.isDate()) {
@@ -647,11 +878,36 @@ void WorkArea::createIndex(const std::string& path, const std::string& keyText) 
       areaError(ErrorKind::Generic, kGenLimit, 1202, "Key size " + std::to_string(spec.keySize) +
                 " out of range for: " + keyText, file, "create index");
     probe.order = std::make_unique<KeyOnly>(spec);
-    std::vector<OrderKey> entries = collectEntries(probe);
-    // The old orders close first: one of them may be the file rebuilt.
+    if (v.isText()) probe.plan = planKey(keyText);
+    KeyTable keys = std::move(collectKeys({&probe}).front());
+    // The old orders close first (one of them may be the file rebuilt),
+    // with their gathered changes made; they come back when the build fails.
+    applyPending();
+    std::vector<std::string> before;
+    for (const Slot& s : orders_) before.push_back(s.order->path());
+    const int beforeControlling = controlling_;
     orders_.clear();
     controlling_ = 0;
-    slotFor(b.build(file, spec, entries, table_->mode()));
+    at_.reset();
+    std::vector<Borrowed> borrowed = borrowOrders(file);
+    try {
+      slotFor(buildOrder(file, spec, keys));
+    } catch (...) {
+      returnOrders(file, borrowed);
+      orders_.clear();
+      for (const std::string& p : before) {
+        try {
+          slotFor(b.open(p, table_->mode()));
+        } catch (...) {
+        }
+      }
+      if (orders_.size() == before.size())
+        controlling_ = beforeControlling;
+      else
+        controlling_ = orders_.empty() ? 0 : 1;
+      throw;
+    }
+    returnOrders(file, borrowed);
     controlling_ = 1;
   } catch (...) {
     if (tookFileLock) table_->unlockAll();
@@ -662,15 +918,42 @@ void WorkArea::createIndex(const std::string& path, const std::string& keyText) 
 }
 
 void WorkArea::rebuildOrders() {
+  // Every order is built anew from the records: what was gathered for
+  // them is of no use any more.
+  for (Slot& s : orders_) s.pending.clear();
+  std::vector<const Slot*> all;
+  for (const Slot& s : orders_) all.push_back(&s);
+  std::vector<KeyTable> keys = collectKeys(all);
   const IndexBackend& b = indexBackend();
-  for (Slot& s : orders_) {
+  at_.reset();
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    Slot& s = orders_[i];
     OrderSpec spec = specOf(*s.order);
     std::string file = s.order->path();
-    std::vector<OrderKey> entries = collectEntries(s);
+    std::vector<Borrowed> borrowed = borrowOrders(file);
     s.order.reset();
-    s.order = b.build(file, spec, entries, table_->mode());
+    try {
+      s.order = buildOrder(file, spec, keys[i]);
+    } catch (...) {
+      // The old file is still there (a failed build leaves it): take it
+      // back, or lose the order rather than keep an empty slot.
+      try {
+        s.order = b.open(file, table_->mode());
+      } catch (...) {
+      }
+      if (!s.order) {
+        orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(i));
+        int n = static_cast<int>(i) + 1;
+        if (controlling_ == n)
+          controlling_ = 0;
+        else if (controlling_ > n)
+          --controlling_;
+      }
+      returnOrders(file, borrowed);
+      throw;
+    }
+    returnOrders(file, borrowed);
   }
-  at_.reset();
 }
 
 // ---- relations -------------------------------------------------------------
@@ -738,6 +1021,15 @@ void WorkArea::pack() {
   goTop();
 }
 
+void WorkArea::reindex() {
+  requireUsed("reindex");
+  if (table_->mode() != OpenMode::Exclusive)
+    areaError(ErrorKind::Generic, kGenShared, 1023, "Exclusive required", table_->path(), "reindex");
+  flush();
+  rebuildOrders();
+  goTop();
+}
+
 Value WorkArea::evaluate(const CompiledText& text) {
   WorkAreas::AreaScope scope = owner_.scopeFor(number_);
   return text(scope);
@@ -773,6 +1065,7 @@ std::uint32_t WorkArea::copyTo(const std::string& path, const Condition& cond) {
   std::uint32_t n = 0;
   for (goTop(); !eof_; skip(1)) {
     if (cond && !cond()) continue;
+    ensureLoaded();
     out.write(buf_);
     ++n;
   }

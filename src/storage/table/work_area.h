@@ -9,13 +9,22 @@
 // count + 1, every field blank); skipping back before the first gives BOF
 // on the first record; an empty table is at EOF and BOF. Deleted records
 // stay visible everywhere. Every movement first writes back a changed
-// record, then, in shared mode, reads the new one from the file; after it
-// the children of every relation are repositioned, in the order set.
+// record; the new one is read from the file when it is first used after
+// the move (a field, the deletion mark, a write), so that a walk or a seek
+// that only looks at the order reads no records, and what is read is never
+// older than the move. After a movement the children of every relation are
+// repositioned, in the order set.
 //
 // Index maintenance: changed records are written and their keys updated in
 // every open order when the area leaves the record, unlocks or commits. An
 // appended record's keys are inserted then, with its real values (an index
-// never holds the blank record of an append).
+// never holds the blank record of an append). Each order gets a record's
+// change (old key out, new key in) in one update. While the area holds the
+// file lock or exclusive use, nobody else can change the table, so the
+// changes are gathered and each order gets them all in one update when the
+// area commits or unlocks, or before it next uses an order (orderAt(),
+// every positioning by order): other workstations see them with the
+// commit, as they see the records.
 
 #include <cstdint>
 #include <functional>
@@ -110,7 +119,8 @@ class WorkArea {
   void setOrder(int n);  // RuntimeError outside 0..orderCount()
   int order() const { return controlling_; }
   int orderCount() const { return static_cast<int>(orders_.size()); }
-  Order* orderAt(int n);  // 1-based; nullptr outside the list
+  // 1-based; nullptr outside the list. Gathered key changes are made first.
+  Order* orderAt(int n);
   // Builds the index file `path` (".NTX" added) from the key text over all
   // records, deleted ones included, and makes it the only order, at the
   // top. In shared mode the file lock is held while building when it can
@@ -128,6 +138,9 @@ class WorkArea {
   // Removes deleted records and rebuilds the open orders; exclusive only
   // (RuntimeError otherwise). Ends at the top.
   void pack();
+  // Rebuilds every open order from its key text over all records (deleted
+  // ones included); exclusive only (RuntimeError otherwise). Ends at the top.
+  void reindex();
   // Writes a new table `path` (".DBF" added) of the same fields with the
   // records, from the top in controlling order, for which `cond` holds;
   // deletion marks are copied. Ends at EOF.
@@ -156,10 +169,32 @@ class WorkArea {
 
  private:
   friend class WorkAreas;
+  // A record's key as the index file holds it and as it is to be, while
+  // changes are gathered (see flush()).
+  struct PendingKey {
+    std::uint32_t recno;
+    std::optional<std::string> inFile;
+    std::optional<std::string> wanted;
+  };
+  // A key text that only joins fields of the table (a text field as it
+  // is, DTOS() of a date field) is made straight from the record bytes;
+  // it gives what the evaluator gives, without it.
+  struct KeyPart {
+    int offset;
+    int width;
+    bool dtos;
+  };
   struct Slot {
     std::unique_ptr<Order> order;
     CompiledText key;
     CompiledText forCond;  // empty when the order has none
+    std::optional<std::vector<KeyPart>> plan;
+    std::vector<PendingKey> pending;  // in record-number order
+  };
+  // An order of another area of this process on a file being rebuilt.
+  struct Borrowed {
+    WorkArea* area;
+    std::size_t slot;
   };
   struct Relation {
     int child;
@@ -172,16 +207,25 @@ class WorkArea {
   void requireUsed(const char* op) const;
   void requireWritable(const char* op) const;
   void load(std::uint32_t recno);
+  void ensureLoaded() const;
   void setPhantom();
   Slot& slotFor(std::unique_ptr<Order> o);
+  std::optional<std::vector<KeyPart>> planKey(std::string_view text) const;
   std::string keyBytes(const Value& v, const Order& o, bool forSeek) const;
   std::optional<OrderKey> entryFor(const Slot& s);
-  OrderKey currentEntry();
+  const OrderKey& currentEntry();  // valid until the area moves
   void placeOn(const std::optional<OrderKey>& e);
   void afterMove();
   void syncRelations();
   void relationSeek(const Value& v);
-  std::vector<OrderKey> collectEntries(const Slot& s);
+  bool batching() const;
+  void addPending(Slot& s, const std::optional<OrderKey>& before, const std::optional<OrderKey>& now);
+  void applyPending();
+  void applyPending(Slot& s);
+  std::vector<KeyTable> collectKeys(const std::vector<const Slot*>& slots);
+  std::unique_ptr<Order> buildOrder(const std::string& file, const OrderSpec& spec, KeyTable& keys);
+  std::vector<Borrowed> borrowOrders(const std::string& file);
+  void returnOrders(const std::string& file, std::vector<Borrowed>& borrowed);
   void rebuildOrders();
 
   WorkAreas& owner_;
@@ -196,8 +240,11 @@ class WorkArea {
   bool eof_ = true;
   bool bof_ = true;
   bool found_ = false;
-  std::string buf_;   // the current record
-  std::string orig_;  // the record as read or last written back
+  // The current record: read from the file when first used after a move
+  // (`stale_` until then), so that moving alone reads nothing.
+  mutable std::string buf_;
+  mutable std::string orig_;  // the record as read or last written back
+  mutable bool stale_ = false;
   bool dirty_ = false;
   bool fresh_ = false;                  // appended; keys not yet in the orders
   std::optional<OrderKey> at_;          // place in the controlling order, when known

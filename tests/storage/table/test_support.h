@@ -41,6 +41,7 @@ struct MemoryIndex {
   OrderSpec spec;
   std::set<OrderKey, EntryLess> entries;
   int syncs = 0;
+  int updates = 0;  // calls of update()
 };
 
 inline std::map<std::string, std::shared_ptr<MemoryIndex>>& memoryIndexes() {
@@ -101,6 +102,10 @@ class MemoryOrder : public Order {
     ix_->entries.insert(k);
   }
   void remove(const OrderKey& k) override { ix_->entries.erase(k); }
+  void update(std::span<const OrderKey> removes, std::span<const OrderKey> inserts) override {
+    ++ix_->updates;
+    Order::update(removes, inserts);
+  }
   void sync() override { ++ix_->syncs; }
 
  private:

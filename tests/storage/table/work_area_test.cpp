@@ -213,12 +213,13 @@ TEST_F(WorkAreaTest, CommittedValuesAreSeenByAnotherAreaAfterPositioning) {
   w.select(0);
   ASSERT_TRUE(w.open(path, "two"));
   WorkArea& b = w.cur();
+  EXPECT_EQ(b.field("CODE"), Value("A    "));
   ASSERT_TRUE(a.lockRecord());
   a.setField("CODE", Value("NEW"));
   a.setField("DAY", Value::date(makeDate(2024, 5, 6)));
   w.commitAll();
   w.unlockAll();
-  EXPECT_EQ(b.field("CODE"), Value("A    "));  // not before it moves
+  EXPECT_EQ(b.field("CODE"), Value("A    "));  // the record as read: not before it moves
   b.skip(0);
   EXPECT_EQ(b.field("CODE"), Value("NEW  "));
   EXPECT_EQ(b.field("DAY"), Value::date(makeDate(2024, 5, 6)));
@@ -318,6 +319,117 @@ TEST_F(WorkAreaTest, IndexMaintenanceOnAppendAndKeyChange) {
   a.unlock();
   EXPECT_EQ(ix->entries.size(), 4u);
   EXPECT_EQ(walk(a).front(), "");
+}
+
+TEST_F(WorkAreaTest, KeyChangesReachEachOrderInOneUpdate) {
+  std::string path = makeTable("T.DBF", {"B", "D"});
+  ASSERT_TRUE(w.open(path, "t", OpenMode::Exclusive));
+  w.cur().createIndex(dir / "T", "CODE+WH");
+  w.cur().createIndex(dir / "T2", "WH+CODE");
+  w.close();
+  ASSERT_TRUE(w.open(path, "t"));
+  WorkArea& a = w.cur();
+  a.orderListAdd(dir / "T");
+  a.orderListAdd(dir / "T2");
+  auto& ix1 = memoryIndexes().at(dir / "T.NTX");
+  auto& ix2 = memoryIndexes().at(dir / "T2.NTX");
+  auto headerCount = [&] {
+    std::string b = readFile(path);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[4]) | static_cast<unsigned char>(b[5]) << 8);
+  };
+
+  // Without the file lock: one update per order and record, old key out
+  // and new key in.
+  a.goTo(2);
+  ASSERT_TRUE(a.lockRecord());
+  a.setField("CODE", Value("Z"));
+  w.commitAll();
+  w.unlockAll();
+  EXPECT_EQ(ix1->updates, 1);
+  EXPECT_EQ(ix2->updates, 1);
+  EXPECT_EQ(walk(a), (std::vector<std::string>{"B", "Z"}));
+
+  // Under the file lock the changes of many records are gathered and each
+  // order gets them in one update at the commit.
+  ASSERT_TRUE(a.lockFile());
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(a.appendBlank());
+    a.setField("CODE", Value("N" + std::to_string(i)));
+    a.setField("WH", Value("W1"));
+  }
+  // A key changed twice while gathered: only the last one reaches the index.
+  a.goTo(1);
+  a.setField("CODE", Value("A"));
+  a.goTo(3);
+  a.setField("CODE", Value("M"));
+  a.goTo(1);
+  a.setField("CODE", Value("C"));
+  a.goTo(1);
+  EXPECT_EQ(ix1->entries.size(), 2u) << "nothing reaches the orders before the commit";
+  EXPECT_EQ(headerCount(), 2u) << "the header count waits for the commit too";
+  w.commitAll();
+  EXPECT_EQ(ix1->updates, 2);
+  EXPECT_EQ(ix2->updates, 2);
+  EXPECT_EQ(headerCount(), 52u);
+  EXPECT_EQ(ix1->entries.size(), 52u);
+  EXPECT_TRUE(ix1->entries.count(OrderKey{"C       ", 1}));
+  EXPECT_FALSE(ix1->entries.count(OrderKey{"B       ", 1}));
+  EXPECT_TRUE(ix2->entries.count(OrderKey{"W1 M    ", 3}));
+  EXPECT_FALSE(ix2->entries.count(OrderKey{"W1 N0   ", 3}));
+
+  // Gathered changes are made before the area next uses an order, and
+  // before the file lock goes (with the header count).
+  ASSERT_TRUE(a.appendBlank());
+  a.setField("CODE", Value("AA"));
+  a.setOrder(1);
+  EXPECT_TRUE(a.seek(Value("AA")));
+  EXPECT_EQ(a.recno(), 53u);
+  ASSERT_TRUE(a.appendBlank());
+  a.setField("CODE", Value("AB"));
+  w.unlockAll();
+  EXPECT_EQ(ix1->entries.size(), 54u);
+  EXPECT_EQ(headerCount(), 54u);
+  std::vector<std::string> codes = walk(a);
+  EXPECT_EQ(codes.size(), 54u);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 3),
+            (std::vector<std::string>{"AA", "AB", "C"}));
+}
+
+// Under the file lock (or exclusive use) an appended record is written
+// with its values in one write; one left blank still reaches the file, by
+// the next append, the commit or the unlock at the latest.
+TEST_F(WorkAreaTest, AppendsUnderTheFileLockReachTheFile) {
+  std::string path = makeTable("T.DBF", {"A"});
+  ASSERT_TRUE(w.open(path, "t"));
+  WorkArea& a = w.cur();
+  w.select(0);
+  ASSERT_TRUE(w.open(path, "other"));
+  WorkArea& other = w.cur();
+  ASSERT_TRUE(a.lockFile());
+  ASSERT_TRUE(a.appendBlank());  // left blank
+  ASSERT_TRUE(a.appendBlank());
+  a.setField("CODE", Value("C"));
+  ASSERT_TRUE(a.appendBlank());  // left blank, the last one
+  EXPECT_EQ(a.recordCount(), 4u);
+  a.goTo(4);
+  EXPECT_EQ(a.field("CODE"), Value("     "));
+  a.unlock();
+  EXPECT_EQ(other.recordCount(), 4u);
+  std::vector<std::string> codes;
+  for (other.goTop(); !other.eof(); other.skip()) codes.push_back(trimRight(other.field("CODE").text()));
+  EXPECT_EQ(codes, (std::vector<std::string>{"A", "", "C", ""}));
+  std::string bytes = readFile(path);
+  EXPECT_EQ(bytes[4], 4) << "the header count";
+  EXPECT_EQ(bytes.back(), '\x1a');
+  w.closeAll();
+
+  ASSERT_TRUE(w.open(path, "t", OpenMode::Exclusive));
+  ASSERT_TRUE(w.cur().appendBlank());
+  w.closeAll();
+  ASSERT_TRUE(w.open(path, "t", OpenMode::ReadOnly));
+  EXPECT_EQ(w.cur().recordCount(), 5u);
+  EXPECT_EQ(readFile(path)[4], 5);
 }
 
 TEST_F(WorkAreaTest, RelationsFollowTheParent) {

@@ -198,7 +198,7 @@ TEST_F(DocumentTest, CommandsPlaceTextsLinesAndPictures) {
   EXPECT_EQ(start->align, ui::Align::Left);
   EXPECT_EQ(start->col, 600);
   EXPECT_EQ(start->row, 300);
-  EXPECT_EQ(start->font, (ui::FontSpec{"Tahoma", 12, 44}));
+  EXPECT_EQ(start->font, (ui::FontDesc{"Tahoma", 12, 44}));
   EXPECT_EQ(findText(page, "end")->align, ui::Align::Right);
   EXPECT_EQ(findText(page, "end")->col, 2100);
   EXPECT_EQ(findText(page, "centre")->align, ui::Align::Centre);
@@ -208,7 +208,7 @@ TEST_F(DocumentTest, CommandsPlaceTextsLinesAndPictures) {
   EXPECT_EQ(findText(page, "too far left")->col, 0);
   EXPECT_EQ(findText(page, "centred at the edge")->col, 0);
   // Font 1 is the setting Font4 with its defaults.
-  EXPECT_EQ(findText(page, "A")->font, (ui::FontSpec{"EucrosiaUPC", 8, 30}));
+  EXPECT_EQ(findText(page, "A")->font, (ui::FontDesc{"EucrosiaUPC", 8, 30}));
 
   std::vector<ui::PrintOp> lines, pictures;
   for (const ui::PrintOp& op : page) {

@@ -1,0 +1,193 @@
+// Work-area figures on the weighing table with its three orders open, in
+// shared mode with the lock convention (every index call under its index
+// lock), as several workstations run:
+//   - append 200,000 records: append blank, write the fields, commit and
+//     unlock every 1,000 appends (under the file lock);
+//   - 100,000 random full-key seeks on order 2;
+//   - a full walk (go top, skip to EOF) of each order;
+//   - a rebuild of all three orders with the table exclusive;
+//   - single appends each committed (fdatasync), as a screen saves.
+// WB_BENCH_RECORDS overrides the 200,000 records.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "storage/table/work_areas.h"
+#include "weighing.h"
+
+namespace {
+
+using namespace wb;
+using wb::bench::fillRecord;
+using wb::bench::kWeighingKeys;
+using wb::bench::weighingLayout;
+
+std::uint32_t records() {
+  const char* e = std::getenv("WB_BENCH_RECORDS");
+  return e ? static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10)) : 200000;
+}
+
+std::string folder() {
+  static std::string dir = [] {
+    std::string d =
+        std::filesystem::temp_directory_path().string() + "/wbbench-wa-" + std::to_string(::getpid());
+    std::filesystem::create_directories(d);
+    std::atexit([] {
+      std::filesystem::remove_all(std::filesystem::temp_directory_path().string() + "/wbbench-wa-" +
+                                  std::to_string(::getpid()));
+    });
+    return d;
+  }();
+  return dir;
+}
+
+const char* const kIndexFiles[3] = {"W1", "W12", "W13"};
+
+std::string indexPath(const std::string& base, int n) { return base + kIndexFiles[n]; }
+
+// A new table `base`.DBF with the three (empty) index files beside it.
+void createIndexed(const std::string& base) {
+  createTable(base + "W", weighingLayout());
+  WorkAreas w;
+  w.open(base + "W", "wdata", OpenMode::Exclusive);
+  for (int n = 0; n < 3; ++n) w.cur().createIndex(indexPath(base, n), kWeighingKeys[n]);
+}
+
+void openIndexed(WorkAreas& w, const std::string& base, OpenMode mode = OpenMode::Shared) {
+  if (!w.open(base + "W", "wdata", mode)) std::abort();
+  for (int n = 0; n < 3; ++n) w.cur().orderListAdd(indexPath(base, n));
+}
+
+// The table of the read figures, built once: appended exclusively, the
+// orders built afterwards.
+const std::string& filled() {
+  static std::string base = [] {
+    std::string b = folder() + "/F";
+    createTable(b + "W", weighingLayout());
+    WorkAreas w;
+    w.open(b + "W", "wdata", OpenMode::Exclusive);
+    WorkArea& a = w.cur();
+    for (std::uint32_t i = 0; i < records(); ++i) {
+      a.appendBlank();
+      fillRecord(a, i);
+    }
+    for (int n = 0; n < 3; ++n) a.createIndex(indexPath(b, n), kWeighingKeys[n]);
+    return b;
+  }();
+  return base;
+}
+
+void BM_AppendIndexed(benchmark::State& state) {
+  const std::uint32_t n = records();
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string base = folder() + "/A" + std::to_string(run++);
+    createIndexed(base);
+    state.ResumeTiming();
+    WorkAreas w;
+    openIndexed(w, base);
+    WorkArea& a = w.cur();
+    for (std::uint32_t i = 0; i < n;) {
+      if (!a.lockFile()) std::abort();
+      for (std::uint32_t k = 0; k < 1000 && i < n; ++k, ++i) {
+        if (!a.appendBlank()) std::abort();
+        fillRecord(a, i);
+      }
+      w.commitAll();
+      w.unlockAll();
+    }
+    state.PauseTiming();
+    for (int o = 1; o <= 3; ++o)
+      if (a.orderAt(o)->count() != n) state.SkipWithError("an order lost keys");
+    w.closeAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AppendIndexed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// state.range(0): 1 reads a field of each record found (the record is read
+// from the file on first use after a move), 0 only positions.
+void BM_SeekOrder2(benchmark::State& state) {
+  const bool reading = state.range(0) != 0;
+  WorkAreas w;
+  openIndexed(w, filled());
+  WorkArea& a = w.cur();
+  a.setOrder(2);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<std::uint32_t> pick(1, a.recordCount());
+  std::vector<Value> keys;
+  for (int i = 0; i < 100000; ++i) {
+    a.goTo(pick(rng));
+    keys.push_back(Value(DTOS(a.field("DAYIN").dateValue()) + a.field("TMIN").text() + a.field("TICKET").text()));
+  }
+  const int ticket = a.fieldIndex("TICKET");
+  for (auto _ : state) {
+    std::uint32_t found = 0;
+    for (const Value& k : keys) {
+      found += a.seek(k);
+      if (reading) benchmark::DoNotOptimize(a.fieldBytes(ticket));
+    }
+    if (found != keys.size()) state.SkipWithError("a key was not found");
+  }
+  state.SetLabel(reading ? "reading a field" : "");
+}
+BENCHMARK(BM_SeekOrder2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Args: the order, and 1 to read a field of every record on the way.
+void BM_WalkOrder(benchmark::State& state) {
+  const bool reading = state.range(1) != 0;
+  WorkAreas w;
+  openIndexed(w, filled());
+  WorkArea& a = w.cur();
+  a.setOrder(static_cast<int>(state.range(0)));
+  const int ticket = a.fieldIndex("TICKET");
+  for (auto _ : state) {
+    std::uint32_t count = 0;
+    for (a.goTop(); !a.eof(); a.skip()) {
+      ++count;
+      if (reading) benchmark::DoNotOptimize(a.fieldBytes(ticket));
+    }
+    if (count != records()) state.SkipWithError("the walk lost records");
+  }
+  state.SetLabel(std::string(kWeighingKeys[state.range(0) - 1]) + (reading ? ", reading a field" : ""));
+}
+BENCHMARK(BM_WalkOrder)
+    ->Args({1, 0})->Args({2, 0})->Args({3, 0})->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ReindexExclusive(benchmark::State& state) {
+  WorkAreas w;
+  openIndexed(w, filled(), OpenMode::Exclusive);
+  WorkArea& a = w.cur();
+  for (auto _ : state) a.reindex();
+  for (int o = 1; o <= 3; ++o)
+    if (a.orderAt(o)->count() != records()) state.SkipWithError("an order lost keys");
+}
+BENCHMARK(BM_ReindexExclusive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One weighing saved as a screen saves it: append, fields, commit (the
+// table and the three orders made durable), unlock.
+void BM_AppendEachCommitted(benchmark::State& state) {
+  std::string base = folder() + "/S";
+  for (const char* f : {"W.DBF", "W1.NTX", "W12.NTX", "W13.NTX"})
+    copyFile(filled() + f, base + f);
+  WorkAreas w;
+  openIndexed(w, base);
+  WorkArea& a = w.cur();
+  std::uint32_t i = a.recordCount();
+  for (auto _ : state) {
+    if (!a.appendBlank()) std::abort();
+    fillRecord(a, i++);
+    a.commit();
+    a.unlock();
+  }
+}
+BENCHMARK(BM_AppendEachCommitted)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
+
+}  // namespace
