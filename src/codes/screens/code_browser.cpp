@@ -1,16 +1,14 @@
 #include "code_browser.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 
 #include "code_editors.h"
 #include "codes/code_records.h"
 #include "codes/code_rules.h"
 #include "codes/code_tables.h"
-#include "screen_guard.h"
-#include "scoped_vars.h"
+#include "shell/core/screen_guard.h"
+#include "shell/core/scoped_vars.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
@@ -21,7 +19,8 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/entry.h"
-#include "work_area_browse.h"
+#include "shell/browse/browse_style.h"
+#include "shell/browse/work_area_browse.h"
 
 namespace wb {
 
@@ -31,36 +30,7 @@ constexpr std::size_t kFilterWidth = 20;
 const QColor kRowBackground(192, 192, 192);
 const QColor kSelectedBackground(0, 255, 0);
 
-// The row's own text colour also in the selected row (a marked record
-// stays red when the cursor is on it).
-class RowTextDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const QVariant fg = index.data(Qt::ForegroundRole);
-    if (fg.canConvert<QColor>()) {
-      const QColor c = fg.value<QColor>();
-      option->palette.setColor(QPalette::Text, c);
-      option->palette.setColor(QPalette::HighlightedText, c);
-    }
-  }
-};
-
-void styleBrowse(ui::Browse& b) {
-  QPalette p = b.palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(group, QPalette::Base, kRowBackground);
-    p.setColor(group, QPalette::Highlight, kSelectedBackground);
-  }
-  b.setPalette(p);
-  b.horizontalHeader()->setStyleSheet(
-      "QHeaderView::section { color: white; background-color: rgb(255, 0, 0); }");
-  b.setItemDelegate(new RowTextDelegate(&b));
-  b.setShowGrid(true);
-}
+void styleBrowse(ui::Browse& b) { styleListBrowse(b, kRowBackground, kSelectedBackground); }
 
 std::vector<ui::BrowseColumn> columnsOf(int tableNo) {
   const CodeTableInfo& info = codeTableInfo(tableNo);

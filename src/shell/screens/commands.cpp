@@ -7,6 +7,7 @@
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "users/rights.h"
+#include "weighing/screens/weigh_screen.h"
 
 namespace wb {
 
@@ -19,7 +20,7 @@ void later(int) { notAvailable(); }
 std::vector<Command> build() {
   return {
       // Weighings.
-      {"TRPROC1", 1, later},
+      {"TRPROC1", 1, TRPROC1},
       {"TRPROC2", 2, later},
       {"TRPROC3", 3, later},
       {"TRPROC4", 4, later},

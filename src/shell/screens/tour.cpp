@@ -176,7 +176,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
       for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->hide();
     }
     // A screen that later work builds: its message.
-    s.clickAt(QStringLiteral("picture"), 100, 120);
+    s.clickAt(QStringLiteral("picture"), 100, 170);
   });
   r.step([this](ui::Screen& s) {
     take(s, "not-available");

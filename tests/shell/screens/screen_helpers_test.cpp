@@ -5,8 +5,8 @@
 #include <QThread>
 #include <filesystem>
 
-#include "area_browse_source.h"
 #include "shell/screens/programs.h"
+#include "shell/browse/work_area_browse.h"
 #include "shell/screens/screen_helpers.h"
 #include "station_fixture.h"
 #include "storage/core/date.h"
@@ -108,9 +108,10 @@ class BrowseHelpers : public Station {
 
   // Runs `fn` inside a dialog holding a browse of the table.
   void withBrowse(const std::function<void(ui::Browse&)>& fn, bool answersABox = false) {
-    WorkAreaBrowseSource source(area_);
+    const std::vector<ui::BrowseColumn> columns = {{"CODE", "CODE", 30}, {"NAME", "NAME", 100}};
+    WorkAreaBrowse source("party", columns);
     ui::Dialog d(th("  รายชื่อ"), 400, 300);
-    ui::Browse& b = d.browse(5, 5, 190, 120, source, {{"CODE", "CODE", 30}, {"NAME", "NAME", 100}});
+    ui::Browse& b = d.browse(5, 5, 190, 120, source, columns);
     b.name(QStringLiteral("list"));
     ui::Robot robot;
     robot.step(u8("รายชื่อ"), [&](ui::Screen& s) {
@@ -129,9 +130,9 @@ class BrowseHelpers : public Station {
 };
 
 TEST_F(BrowseHelpers, RowsFollowTheRecordsAndDeletedOnesAreRed) {
-  WorkAreaBrowseSource source(area_);
-  EXPECT_EQ(source.rowCount(), 40);
   ui::BrowseColumn name{"NAME", "NAME", 100};
+  WorkAreaBrowse source("party", {{"CODE", "CODE", 30}, name});
+  EXPECT_EQ(source.rowCount(), 40);
   EXPECT_EQ(source.cellText(2, name, 1), "rice mill 0003      ");
   EXPECT_EQ(source.rowColours(6).text, QColor(255, 0, 0));   // record 7
   EXPECT_EQ(source.rowColours(5).text, QColor(0, 0, 0));
