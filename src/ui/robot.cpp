@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QThread>
 #include <QTimer>
 
 #include "browse.h"
@@ -402,6 +403,18 @@ void Robot::poll() {
     }
     return;
   }
+  // A dialog that just closed hides before its event loop returns, and
+  // timers due in the same pass still run inside that loop: the window
+  // below looks ready while the code that opened the dialog has not gone
+  // on yet. A step runs only once its window was found on two polls in a
+  // row at the same loop depth.
+  const int depth = QThread::currentThread()->loopLevel();
+  if (candidate_ != t || candidateDepth_ != depth) {
+    candidate_ = t;
+    candidateDepth_ = depth;
+    return;
+  }
+  candidate_ = nullptr;
   Pending p = std::move(head);
   steps_.pop_front();
   headClock_.invalidate();

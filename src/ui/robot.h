@@ -158,6 +158,8 @@ class Robot {
   QTimer* poller_ = nullptr;
   QElapsedTimer headClock_;
   QPointer<QWidget> idleTarget_;
+  QPointer<QWidget> candidate_;  // the head step's window as the last poll saw it
+  int candidateDepth_ = -1;
   QElapsedTimer idleClock_;
   bool aborted_ = false;
 };

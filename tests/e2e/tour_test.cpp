@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "shell/core/baht.h"
+#include "storage/core/text.h"
+#include "weighing/documents/pdf_text.h"
+
 namespace {
 
 TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
@@ -34,7 +38,9 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
       "12-settings-path.png",  "13-settings-communicate.png", "14-settings-miscellaneous.png",
       "15-system-date.png",    "16-report-font.png",   "17-printer-setup.png",
       "18-error-dialog.png",   "19-code-farmer.png",   "20-editor-farmer.png",
-      "41-code-report.png",   "43-exit.png"};
+      "41-code-report.png",   "43-purchase.png",      "44-truck-dialog.png",
+      "45-purchase-weighed-in.png", "47-purchase-weighed-out.png", "48-ticket-question.png",
+      "49-purchase-finished.png", "50-purchase-search.png", "51-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -46,6 +52,18 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   EXPECT_EQ(login.width(), 372);
   QImage main(dir.filePath("screens/03-main-window.png"));
   EXPECT_GT(main.height(), 600);
+
+  // The truck weighed in at 15,230 kg and out at 7,600 kg, 30 kg deducted,
+  // 12.50 baht a kilogram: its ticket, printed when the tour said Yes.
+  const std::string pdf = dir.filePath("printed/Ticket12-000001.pdf").toStdString();
+  EXPECT_FALSE(QImage(dir.filePath("printed/Ticket12-000001.png")).isNull());
+  const QString text = wb::pdfText(pdf);
+  ASSERT_FALSE(text.isEmpty()) << pdf;
+  const std::u32string base = wb::baseLetters(text);
+  for (const std::string& want : {wb::th("กข-1234"), std::string("000001"), std::string("15,230"),
+                                  std::string("7,600"), std::string("7,630"), std::string("95,000.00"),
+                                  wb::BAHT(95000), wb::th("นายสมชาย ใจดี")})
+    EXPECT_NE(base.find(wb::baseLetters(want)), std::u32string::npos) << wb::toUtf8(want) << "\n" << text.toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "codes/screens/code_commands.h"
+#include "shell/core/ini_file.h"
 #include "login_dialog.h"
 #include "main_window.h"
 #include "station.h"
@@ -24,6 +25,7 @@
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/screenshot.h"
+#include "weighing/documents/pdf_output.h"
 
 namespace wb {
 
@@ -82,9 +84,47 @@ bool saveWithMenu(QWidget* window, const std::vector<QMenu*>& menus, const QStri
   return out.save(path, "PNG");
 }
 
+// The indicator the tour weighs on: wbsys-indicator sending one steady
+// weight on a terminal linked where the installation's COM1 points.
+class TourScale {
+ public:
+  TourScale(QString tool, QString link) : tool_(std::move(tool)), link_(std::move(link)) {}
+  ~TourScale() { stop(); }
+  const QString& link() const { return link_; }
+  bool usable() const { return !tool_.isEmpty(); }
+  // The next truck stands on the scale: `kg` from now on.
+  bool show(int kg) {
+    stop();
+    if (tool_.isEmpty()) return false;
+    p_.start(tool_, {QStringLiteral("--weight"), QString::number(kg), QStringLiteral("--rate"), QStringLiteral("20"),
+                     QStringLiteral("--link"), link_});
+    // The terminal's path comes once the link is in place.
+    return p_.waitForStarted(5000) && p_.waitForReadyRead(5000);
+  }
+  void stop() {
+    if (p_.state() == QProcess::NotRunning) return;
+    p_.terminate();
+    if (!p_.waitForFinished(3000)) p_.kill();
+  }
+
+ private:
+  QString tool_, link_;
+  QProcess p_;
+};
+
+QString findIndicatorTool() {
+  const QString here = QCoreApplication::applicationDirPath();
+  for (const QString& p : {here + "/wbsys-indicator", here + "/../../tools/indicator/wbsys-indicator",
+                           here + "/../tools/indicator/wbsys-indicator"}) {
+    QFileInfo f(p);
+    if (f.isFile() && f.isExecutable()) return f.canonicalFilePath();
+  }
+  return QStandardPaths::findExecutable(QStringLiteral("wbsys-indicator"));
+}
+
 class Tour {
  public:
-  explicit Tour(QString screens) : screens_(std::move(screens)) {}
+  Tour(QString screens, TourScale& scale) : screens_(std::move(screens)), scale_(scale) {}
 
   QString shot(const char* name) {
     return screens_ + "/" + QString::asprintf("%02d-", ++n_) + QString::fromLatin1(name) + ".png";
@@ -107,9 +147,11 @@ class Tour {
 
  private:
   void mainWindowSteps(ui::Robot& r);
+  void purchaseSteps(ui::Robot& r, const QString& title);
   void exitSteps(ui::Robot& r, const QString& title);
 
   QString screens_;
+  TourScale& scale_;
   int n_ = 0;
   QStringList files_;
 };
@@ -176,7 +218,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
       for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->hide();
     }
     // A screen that later work builds: its message.
-    s.clickAt(QStringLiteral("picture"), 100, 170);
+    s.clickAt(QStringLiteral("picture"), 170, 100);  // a sale: not built yet
   });
   r.step([this](ui::Screen& s) {
     take(s, "not-available");
@@ -226,8 +268,80 @@ void Tour::mainWindowSteps(ui::Robot& r) {
       for (const QString& p : {browse, editor})
         if (QFileInfo::exists(p)) files_.append(p);
     }
+    purchaseSteps(r, title);
     exitSteps(r, title);
   });
+}
+
+// A truck bought in: weighed in loaded, weighed out empty, the ticket
+// printed, then the search list.
+void Tour::purchaseSteps(ui::Robot& r, const QString& title) {
+  if (!scale_.usable()) {
+    std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the purchase is left out\n");
+    return;
+  }
+  const QString screen = u8("ส่วนบันทึกข้อมูลการชั่งรับซื้อเข้า");
+  const QString truck = u8("กรุณาระบุทะเบียนรถ");
+  const QString weigh = u8("ชั่งรถเข้า-ออก");
+  const QString save = u8("บันทึกข้อมูล");
+  const QString plate = u8("กข-1234");
+  r.step(title, [this](ui::Screen& s) {
+    scale_.show(15230);
+    s.clickAt(QStringLiteral("picture"), 100, 120);  // the purchase picture
+  });
+  r.step(screen, [this, weigh](ui::Screen& s) {
+    take(s, "purchase");
+    s.press(weigh);
+  });
+  r.step(truck, [this, plate](ui::Screen& s) {
+    s.type(QStringLiteral("CTRKINPUT"), plate);
+    take(s, "truck-dialog");
+    s.press(u8("ตกลง"));
+  });
+  r.step(screen, [](ui::Screen& s) {
+    for (const char* f : {"CFARMER", "CPRODUCT", "CWHOUSE", "CUNIT"}) {
+      const char* code = f[1] == 'F' ? "F001" : f[1] == 'P' ? "P001" : f[1] == 'W' ? "W01" : "KG";
+      s.type(QString::fromLatin1(f), QString::fromLatin1(code));
+      s.leave(QString::fromLatin1(f));
+    }
+    s.press(u8("ชั่งรถเข้า"));  // the scale dialog settles and closes by itself
+  });
+  r.step(screen, [this, save](ui::Screen& s) {
+    take(s, "purchase-weighed-in");
+    s.press(save);
+  });
+  r.step(screen, [this, weigh](ui::Screen& s) {
+    take(s, "purchase-waiting");
+    scale_.show(7600);
+    s.press(weigh);
+  });
+  r.step(truck, [plate](ui::Screen& s) {
+    s.type(QStringLiteral("CTRKINPUT"), plate);
+    s.press(u8("ตกลง"));
+  });
+  r.step(screen, [](ui::Screen& s) { s.press(u8("ชั่งรถออก")); });
+  r.step(screen, [this, save](ui::Screen& s) {
+    s.type(QStringLiteral("CADJ_W1"), QStringLiteral("30"));
+    s.leave(QStringLiteral("CADJ_W1"));
+    s.type(QStringLiteral("CCASH"), QStringLiteral("10000"));
+    s.leave(QStringLiteral("CCASH"));
+    take(s, "purchase-weighed-out");
+    s.press(save);
+  });
+  r.step(u8("ส่วนการพิมพ์ใบชั่ง"), [this](ui::Screen& s) {
+    take(s, "ticket-question");
+    s.press(u8("ใช่"));
+  });
+  r.step(screen, [this](ui::Screen& s) {
+    scale_.stop();
+    take(s, "purchase-finished");
+    s.press(u8("ค้นหาใบชั่ง"));
+  });
+  r.step(u8("กรุณาเลือกข้อมูลที่ท่านต้องการ"), [this](ui::Screen& s) {
+    take(s, "purchase-search");
+    s.press(u8("ตกลง"));
+  });
+  r.step(screen, [](ui::Screen& s) { s.press(u8("ออกจากส่วนนี้")); });
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {
@@ -281,7 +395,25 @@ int runTour(const TourOptions& options) {
   // Error.log of the error dialog's step lands in DIR.
   const QString oldCwd = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.string()));
-  Tour tour(QString::fromStdString(screens.string()));
+  // COM1 of the installation is the simulated indicator's terminal.
+  TourScale scale(findIndicatorTool(), QString::fromStdString((dir / "COM1").string()));
+  {
+    IniFile ini;
+    const std::string iniPath = (install / "TRUCK.INI").string();
+    if (ini.load(iniPath)) {
+      ini.set("Comm", "Device1", scale.link().toStdString());
+      // Cues and spoken weights wait for their sound to end; without a
+      // listener that only slows the tour and lets steps run inside the waits.
+      ini.set("Misc", "Sound", "N");
+      ini.save(iniPath);
+    }
+  }
+  // Tickets go to PDF files (and a picture of their first page).
+  const fs::path printed = dir / "printed";
+  fs::create_directories(printed, ec);
+  PdfDocumentOutput pdf(printed.string());
+  ScopedDocumentOutput toPdf(pdf);
+  Tour tour(QString::fromStdString(screens.string()), scale);
   gOldHandler = qInstallMessageHandler(quietPlatform);
   bool ok;
   QString report;
@@ -297,6 +429,7 @@ int runTour(const TourOptions& options) {
 
   std::printf("Screenshots (%lld) in %s:\n", static_cast<long long>(tour.files().size()), screens.c_str());
   for (const QString& f : tour.files()) std::printf("  %s\n", QFileInfo(f).fileName().toLocal8Bit().constData());
+  for (const std::string& f : pdf.files()) std::printf("Printed: %s\n", f.c_str());
   std::printf("Installation left in %s\n", install.c_str());
   if (!ok) {
     std::fprintf(stderr, "wbsys --tour: the tour did not finish:\n%s\n", report.toLocal8Bit().constData());

@@ -394,9 +394,9 @@ void WeighScreen::weigh(int which) {
 
 void WeighScreen::save() {
   if (!stepOpen()) return;
-  // The field being edited is checked first, as leaving it would.
+  // The field being edited is checked first, as leaving it would. (No
+  // event loop runs here: the check is done when leave() returns.)
   if (auto* e = dynamic_cast<ui::Entry*>(QApplication::focusWidget()); e && e->editing() && !e->leave()) return;
-  QCoreApplication::processEvents();
   SaveOutcome out;
   guardedAction([&] { out = saveStep(kind_); });
   if (!out.saved) {
