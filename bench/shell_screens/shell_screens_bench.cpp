@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/qt_bench_main.h"
 #include "shell/core/settings.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/settings_dialogs.h"
@@ -73,11 +74,7 @@ BENCHMARK(BM_OpenSettingsDialog)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = wb::bench::runQtBenchmarks(argc, argv);
   if (!gDir.empty()) std::filesystem::remove_all(gDir);
-  return 0;
+  return status;
 }

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <cstdlib>
 
+#include "common/qt_bench_main.h"
 #include "installation.h"
 #include "storage/core/text.h"
 #include "ui/qt_text.h"
@@ -68,11 +68,4 @@ BENCHMARK(BM_PressPreviousOnTheScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return wb::bench::runQtBenchmarks(argc, argv); }

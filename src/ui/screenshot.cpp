@@ -11,11 +11,7 @@
 
 namespace ui {
 
-bool saveScreenshot(QWidget* w, const QString& path, bool withTitle) {
-  if (!w) return false;
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QPixmap body = w->grab();
-  if (!withTitle || !w->isWindow()) return body.save(path, "PNG");
+QPixmap framedScreenshot(const QPixmap& body, const QString& title) {
   const int bar = 28;
   QPixmap out(body.width() + 2, body.height() + bar + 1);
   out.fill(QColor(40, 60, 110));
@@ -28,11 +24,19 @@ bool saveScreenshot(QWidget* w, const QString& path, bool withTitle) {
   f.setBold(true);
   p.setFont(f);
   p.setPen(Qt::white);
-  p.drawText(QRect(8, 0, out.width() - 40, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+  p.drawText(QRect(8, 0, out.width() - 40, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
   p.drawText(QRect(out.width() - 28, 0, 24, bar), Qt::AlignCenter, QStringLiteral("✕"));
   p.drawPixmap(1, bar, body);
   p.end();
-  return out.save(path, "PNG");
+  return out;
+}
+
+bool saveScreenshot(QWidget* w, const QString& path, bool withTitle) {
+  if (!w) return false;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QPixmap body = w->grab();
+  if (!withTitle || !w->isWindow()) return body.save(path, "PNG");
+  return framedScreenshot(body, w->windowTitle()).save(path, "PNG");
 }
 
 }  // namespace ui

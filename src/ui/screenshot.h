@@ -3,6 +3,7 @@
 // its title above its client area (the offscreen platform draws no frames),
 // so a screenshot shows which dialog it is.
 
+#include <QPixmap>
 #include <QString>
 
 class QWidget;
@@ -10,5 +11,8 @@ class QWidget;
 namespace ui {
 
 bool saveScreenshot(QWidget* w, const QString& path, bool withTitle = true);
+
+// A window's picture `body` under the drawn title bar showing `title`.
+QPixmap framedScreenshot(const QPixmap& body, const QString& title);
 
 }  // namespace ui

@@ -66,22 +66,7 @@ bool saveWithMenu(QWidget* window, const std::vector<QMenu*>& menus, const QStri
     const QPoint origin = window->mapToGlobal(QPoint(0, 0));
     for (QMenu* m : menus) p.drawPixmap(m->mapToGlobal(QPoint(0, 0)) - origin, m->grab());
   }
-  const int bar = 28;
-  QPixmap out(body.width() + 2, body.height() + bar + 1);
-  out.fill(QColor(40, 60, 110));
-  QPainter p(&out);
-  QLinearGradient g(0, 0, out.width(), 0);
-  g.setColorAt(0, QColor(20, 50, 130));
-  g.setColorAt(1, QColor(90, 130, 200));
-  p.fillRect(QRect(0, 0, out.width(), bar), g);
-  QFont f = ui::screenFont();
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(QRect(8, 0, out.width() - 40, bar), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
-  p.drawPixmap(1, bar, body);
-  p.end();
-  return out.save(path, "PNG");
+  return ui::framedScreenshot(body, window->windowTitle()).save(path, "PNG");
 }
 
 // The indicator the tour weighs on: wbsys-indicator sending one steady
