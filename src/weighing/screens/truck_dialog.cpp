@@ -30,12 +30,17 @@ constexpr int kPlateWidth = 20;
 // The search text of a search list; only while the list is open.
 constexpr const char* kSearchVar = "CSEEKTEXT";
 
+// The lists state their column widths in pixels; a browse takes the units
+// of its dialog, two pixels each.
+constexpr int kPixelsPerUnit = 2;
+constexpr int kListColumn = 110 / kPixelsPerUnit;
+
 std::vector<ui::BrowseColumn> pendingColumns() {
-  return {{th(" เลขที่"), "", 110},
-          {th("  ทะเบียนรถ"), "", 110},
-          {th("    วันที่"), "", 110},
-          {th("   เวลา"), "", 110},
-          {th("น้ำหนักเข้า "), "", 110, Qt::AlignRight}};
+  return {{th(" เลขที่"), "", kListColumn},
+          {th("  ทะเบียนรถ"), "", kListColumn},
+          {th("    วันที่"), "", kListColumn},
+          {th("   เวลา"), "", kListColumn},
+          {th("น้ำหนักเข้า "), "", kListColumn, Qt::AlignRight}};
 }
 
 ui::VectorBrowseSource::Row pendingRow(const PendingTruck& t) {
@@ -118,7 +123,8 @@ std::optional<std::string> askPlate() {
 void showSearchListDialog(const SearchList& spec) {
   std::vector<ui::BrowseColumn> columns;
   for (const SearchColumn& c : spec.columns)
-    columns.push_back({c.heading, c.expression, c.width, c.rightAligned ? Qt::AlignRight : Qt::AlignLeft});
+    columns.push_back(
+        {c.heading, c.expression, c.width / kPixelsPerUnit, c.rightAligned ? Qt::AlignRight : Qt::AlignLeft});
   WorkAreaBrowse source(kWdata, columns);
   if (!source.select()) return;
   ScopedVars scratch({kSearchVar});
