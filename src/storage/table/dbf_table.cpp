@@ -54,29 +54,63 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
   if (!tryFlock(fd, mode == OpenMode::Exclusive)) return nullptr;  // closes fd
   t->id_ = fileIdOf(fd, path.c_str());
 
-  // Size, header and last byte are read as one state: another workstation's
-  // append (under the append lock) must not fall between them, or its new
-  // record would look truncated or the header count beyond the end.
-  bool held = mode != OpenMode::Exclusive && t->lockAppend(false);
-  struct Release {
-    DbfTable* t;
-    bool held;
-    ~Release() {
-      if (held) unlockRange(t->holder(), kLockBase, 1);
+  // Size, header and last byte are read as one state. Our shared appends
+  // write under the append lock, so a read lock on it keeps them out; but an
+  // append under its holder's file lock (or another engine's) extends the
+  // file without it, the lock itself is only retried briefly, and the size,
+  // the header count and the last byte are never read in one step. A file
+  // being appended to may then look cut short, or hold a count beyond the
+  // size read just before. In shared use the record area is therefore read
+  // and checked again for a while before the file is called corrupt: an
+  // append in progress settles within its write, a cut file stays cut.
+  const bool shared = mode != OpenMode::Exclusive;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (int attempt = 0;; ++attempt) {
+    if (attempt > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << (attempt - 1), 50)));
+    bool held = shared && t->lockAppend(false);
+    struct Release {
+      DbfTable* t;
+      bool held;
+      ~Release() {
+        if (held) unlockRange(t->holder(), kLockBase, 1);
+      }
+    } release{t.get(), held};
+    // The header first, then the size and the last byte as close together
+    // as they can be read: an appender writes its records before it counts
+    // them, so a count read first never runs ahead of the size read after
+    // it, and a size that changed while the last byte was read is read
+    // again rather than judged.
+    const std::uint64_t before = sizeOf(fd, path);
+    std::string head(std::min<std::uint64_t>(before, 65536 + kDbfPrefixSize), '\0');
+    if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0))
+      ioError(kGenRead, "Read error", path);
+    t->header_ = parseDbfHeader(head, before, path);  // the definition does not change: no retry
+    std::uint64_t size = sizeOf(fd, path);
+    const auto hl = static_cast<std::uint64_t>(t->header_.headerLength);
+    int last = -1;
+    if (size > hl) {
+      unsigned char b = 0;
+      if (!preadAll(fd, &b, 1, size - 1)) ioError(kGenRead, "Read error", path);
+      last = b;
     }
-  } release{t.get(), held};
-  std::uint64_t size = sizeOf(fd, path);
-  std::string head(std::min<std::uint64_t>(size, 65536 + kDbfPrefixSize), '\0');
-  if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0))
-    ioError(kGenRead, "Read error", path);
-  t->header_ = parseDbfHeader(head, size, path);
-  int last = -1;
-  if (size > static_cast<std::uint64_t>(t->header_.headerLength)) {
-    unsigned char b = 0;
-    if (!preadAll(fd, &b, 1, size - 1)) ioError(kGenRead, "Read error", path);
-    last = b;
+    if (shared && sizeOf(fd, path) != size) {
+      if (std::chrono::steady_clock::now() < giveUp) continue;
+      // Still growing after every try: the file is being appended to, so
+      // its tail is a record in the writing, not a cut one. The records
+      // wholly there count.
+      if (size > hl && t->header_.recordLength > 0)
+        size = hl + (size - hl) / t->header_.recordLength * t->header_.recordLength;
+      last = -1;
+    }
+    try {
+      t->count_ = checkRecordArea(t->header_, size, last, path);
+      break;
+    } catch (const RuntimeError& e) {
+      if (!shared || e.info().kind != ErrorKind::Corrupt) throw;
+      if (std::chrono::steady_clock::now() >= giveUp) throw;
+    }
   }
-  t->count_ = checkRecordArea(t->header_, size, last, path);
   // The table of names: open addressing, at most half full. A duplicate
   // name (another engine's file) finds the first such field, as a search
   // in field order would.
@@ -104,7 +138,12 @@ DbfTable::~DbfTable() {
   if (fd_ < 0) return;
   try {
     writeAppended();
-    if (mode_ == OpenMode::Exclusive && headerStale_) writeHeaderCount(count_);
+    if (headerStale_) {
+      if (mode_ == OpenMode::Exclusive)
+        writeHeaderCount(count_);
+      else
+        writeSharedHeaderCount();
+    }
   } catch (...) {
   }
   try {
@@ -251,10 +290,10 @@ void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   modified_ = true;
 }
 
-bool DbfTable::lockAppend(bool write) {
+bool DbfTable::lockAppend(bool write, int tries) {
   // Other holders keep the append lock for one or two writes only, so a
   // short bounded retry avoids a needless refusal; it never waits longer.
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < tries; ++i) {
     if (tryLockRange(holder(), kLockBase, 1, write)) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
@@ -361,7 +400,12 @@ void DbfTable::unlockAll() {
 }
 
 void DbfTable::writeSharedHeaderCount() {
-  if (!lockAppend()) return;  // the count in the header is advisory; the size is what counts
+  // Our engine counts by the size, but other engines count by the header:
+  // a count not written here stays due (headerStale_) and is written at the
+  // next commit, unlock or close. A header update cannot be refused to the
+  // user as an append can, so it waits longer for a busy (or, on a loaded
+  // machine, descheduled) holder.
+  if (!lockAppend(true, 1000)) return;
   // Another workstation may have appended since: count from the size.
   try {
     writeHeaderCount(recordCount());
@@ -374,7 +418,7 @@ void DbfTable::writeSharedHeaderCount() {
 }
 
 void DbfTable::commit() {
-  if (!modified_) return;
+  if (!modified_ && !headerStale_) return;
   writeAppended();
   if (mode_ == OpenMode::Exclusive) {
     writeHeaderCount(count_);

@@ -107,7 +107,8 @@ class DbfTable {
   LockHolder holder() const { return LockHolder{fd_, id_, this}; }
   void requireWritable(const char* op) const;
   void pwriteAll(const void* data, std::size_t n, std::uint64_t at);
-  bool lockAppend(bool write = true);
+  // Retries every 0.5 ms, `tries` times at most.
+  bool lockAppend(bool write = true, int tries = 200);
   void writeAppended();
   void writeHeaderCount(std::uint32_t count);
   void writeSharedHeaderCount();

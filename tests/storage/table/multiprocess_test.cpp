@@ -4,8 +4,10 @@
 // after fork() and report through their exit status and a pipe.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +68,113 @@ TEST_F(MultiProcess, TwoAppendersEndWithAllRecordsDistinct) {
   EXPECT_EQ(seen.count({"B", 0}), 1u);
   EXPECT_EQ(seen.count({"", 0}), 0u) << "a blank record was left";
   EXPECT_EQ(s.table().header().recordCount, 2003u);
+}
+
+// Appends that do not take the append lock: ours under the file lock, and
+// another engine's that writes the record, then the header count, with no
+// lock at all. Opening the table meanwhile must never take the growing
+// file for a cut or miscounted one.
+TEST_F(MultiProcess, OpeningWhileAnotherAppendsWithoutTheAppendLock) {
+  const std::string p = path;
+  std::function<int(Child&)> underFileLock = [p](Child& me) {
+    WorkAreas w;
+    if (!w.open(p, "s")) return 1;
+    me.tell();
+    for (int i = 0; !me.hear(0); ++i) {
+      while (!w.cur().lockFile()) ::usleep(100);
+      for (int j = 0; j < 50; ++j) {
+        if (!w.cur().appendBlank()) return 2;
+        w.cur().setField("N", Value(i * 50 + j));
+      }
+      w.unlockAll();
+    }
+    return 0;
+  };
+  std::function<int(Child&)> lockless = [p](Child& me) {
+    int fd = ::open(p.c_str(), O_RDWR);
+    if (fd < 0) return 1;
+    unsigned char head[12];
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return 2;
+    const off_t hl = head[8] | head[9] << 8, rl = head[10] | head[11] << 8;
+    std::string rec(static_cast<std::size_t>(rl), ' ');
+    rec += '\x1A';
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return 2;
+    me.tell();
+    for (auto n = static_cast<std::uint32_t>((st.st_size - hl) / rl + 1); !me.hear(0); ++n) {
+      const auto at = static_cast<off_t>(hl + (n - 1) * rl);
+      if (::pwrite(fd, rec.data(), rec.size(), at) != static_cast<ssize_t>(rec.size())) return 3;
+      unsigned char count[4];
+      for (int b = 0; b < 4; ++b) count[b] = static_cast<unsigned char>(n >> (8 * b));
+      if (::pwrite(fd, count, 4, 4) != 4) return 4;
+    }
+    ::close(fd);
+    return 0;
+  };
+  for (const auto& [what, body] : {std::pair{"under the file lock", underFileLock},
+                                   std::pair{"another engine's, unlocked", lockless}}) {
+    Child c(body);
+    ASSERT_TRUE(c.hear()) << what;
+    std::uint32_t before = 0;
+    for (int i = 0; i < 300; ++i) {
+      WorkAreas w;
+      try {
+        ASSERT_TRUE(w.open(path, "s")) << what;
+      } catch (const std::exception& e) {
+        FAIL() << what << ", open " << i << ": " << e.what();
+      }
+      std::uint32_t n = w.cur().recordCount();
+      EXPECT_GE(n, before) << what;
+      before = n;
+    }
+    c.tell();
+    EXPECT_EQ(c.wait(), 0) << what;
+    EXPECT_GT(before, 3u) << what << ": nothing was appended meanwhile";
+  }
+}
+
+// Other engines count the records by the header. Appends under the file
+// lock write it at the commit and the unlock; when another workstation
+// holds the append lock through both, it is still written before the
+// table is closed.
+TEST_F(MultiProcess, HeaderCountOfFileLockAppendsSurvivesABusyAppendLock) {
+  Child other([this](Child& me) {
+    int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0 || !me.hear()) return 1;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kLockBase);
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return 2;
+    me.tell();
+    if (!me.hear()) return 3;
+    ::close(fd);
+    me.tell();
+    return 0;
+  });
+  auto headerCount = [this] {
+    const std::string h = readFile(path).substr(4, 4);
+    std::uint32_t n = 0;
+    for (std::size_t i = 4; i-- > 0;) n = n << 8 | static_cast<unsigned char>(h[i]);
+    return n;
+  };
+  {
+    WorkAreas w;
+    ASSERT_TRUE(w.open(path, "s"));
+    ASSERT_TRUE(w.cur().lockFile());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.cur().appendBlank());
+    other.tell();
+    ASSERT_TRUE(other.hear());
+    w.commitAll();
+    w.unlockAll();
+    EXPECT_EQ(headerCount(), 3u) << "the append lock was held";
+    other.tell();
+    ASSERT_TRUE(other.hear());
+    EXPECT_EQ(w.cur().recordCount(), 8u);
+  }
+  EXPECT_EQ(headerCount(), 8u);
+  EXPECT_EQ(other.wait(), 0);
 }
 
 TEST_F(MultiProcess, RecordLockRefusedAtOnceThenGrantedAfterUnlock) {
