@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ui_test_app.h"
 #include "codes/code_tables.h"
 #include "shell/core/password_transform.h"
 #include "storage/catalog/install_fixture.h"
@@ -22,14 +23,7 @@
 
 namespace wb::codes_test {
 
-inline void ensureApp() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "codes_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using uitest::ensureApp;
 
 inline QString u8(const char* s) { return QString::fromUtf8(s); }
 inline QString u8(const std::string& s) { return QString::fromUtf8(s.c_str()); }

@@ -33,17 +33,22 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// wbsys-admin beside this program, in the build tree's tools folder, or on
-// PATH.
-QString findAdminTool(const std::string& given) {
-  if (!given.empty()) return QString::fromStdString(given);
+// A tool of ours (`name`, e.g. "wbsys-admin") beside this program, in the
+// build tree's tools folder (`folder`), or on PATH.
+QString findTool(const char* name, const char* folder) {
   const QString here = QCoreApplication::applicationDirPath();
-  for (const QString& p : {here + "/wbsys-admin", here + "/../../tools/admin/wbsys-admin",
-                           here + "/../tools/admin/wbsys-admin"}) {
+  const QString file = QString::fromLatin1(name);
+  const QString sub = QStringLiteral("/tools/") + QString::fromLatin1(folder) + "/" + file;
+  for (const QString& p : {here + "/" + file, here + "/../.." + sub, here + "/.." + sub}) {
     QFileInfo f(p);
     if (f.isFile() && f.isExecutable()) return f.canonicalFilePath();
   }
-  return QStandardPaths::findExecutable(QStringLiteral("wbsys-admin"));
+  return QStandardPaths::findExecutable(file);
+}
+
+QString findAdminTool(const std::string& given) {
+  if (!given.empty()) return QString::fromStdString(given);
+  return findTool("wbsys-admin", "admin");
 }
 
 bool makeInstallation(const QString& tool, const QString& dir) {
@@ -97,15 +102,7 @@ class TourScale {
   QProcess p_;
 };
 
-QString findIndicatorTool() {
-  const QString here = QCoreApplication::applicationDirPath();
-  for (const QString& p : {here + "/wbsys-indicator", here + "/../../tools/indicator/wbsys-indicator",
-                           here + "/../tools/indicator/wbsys-indicator"}) {
-    QFileInfo f(p);
-    if (f.isFile() && f.isExecutable()) return f.canonicalFilePath();
-  }
-  return QStandardPaths::findExecutable(QStringLiteral("wbsys-indicator"));
-}
+QString findIndicatorTool() { return findTool("wbsys-indicator", "indicator"); }
 
 class Tour {
  public:

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ui/ui_test_app.h"
 #include "child_process.h"
 #include "scale/screens/read_weight.h"
 #include "scale/screens/scale_dialog.h"
@@ -39,14 +40,7 @@ const QString kCancel = u8("ยกเลิก");
 const QString kOk = u8("ตกลง");
 constexpr const char* kNoDevice = "/nonexistent/wbsys-tty";
 
-void ensureApp() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "scale_screens_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using uitest::ensureApp;
 
 // The weighing screen's side: what it was told, and how many sounds had
 // played by then (the weight is spoken between "off" and "save").

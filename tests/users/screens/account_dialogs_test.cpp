@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "ui/ui_test_app.h"
 #include "shell/core/password_transform.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/text.h"
@@ -23,14 +24,7 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void ensureApp() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "users_screens_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using uitest::ensureApp;
 
 const QString kOk = u8("ตกลง");
 const QString kCancel = u8("ยกเลิก");

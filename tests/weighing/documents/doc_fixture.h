@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ui_test_app.h"
 #include "shell/core/installation.h"
 #include "shell/core/shell_functions.h"
 #include "shell/core/sound.h"
@@ -34,14 +35,7 @@
 
 namespace wb::doc_test {
 
-inline void ensureApp() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "documents_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using uitest::ensureApp;
 
 // Records the errors shown; answers Default where allowed, else Quit, which
 // throws so that a test fails instead of the program ending.

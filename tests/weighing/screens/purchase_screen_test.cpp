@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "ui/ui_test_app.h"
 #include "child_process.h"
 #include "codes/code_tables.h"
 #include "storage/core/text.h"
@@ -40,14 +41,7 @@ const QString kPrint = u8("พิมพ์ใบชั่งนี้");
 const QString kLeave = u8("ออกจากส่วนนี้");
 const QString kOk = u8("ตกลง");
 
-void ensureApp() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "weighing_screens_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using uitest::ensureApp;
 
 // Documents printed, by name; each job recorded, not drawn.
 class RecordingOutput : public DocumentOutput {
