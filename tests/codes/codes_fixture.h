@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_test_app.h"
 #include "codes/code_tables.h"
 #include "shell/core/password_transform.h"
 #include "storage/catalog/install_fixture.h"
@@ -20,6 +19,7 @@
 #include "ui/browse.h"
 #include "ui/messages.h"
 #include "ui/robot.h"
+#include "ui/ui_test_app.h"
 
 namespace wb::codes_test {
 

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ui/ui_test_app.h"
 #include "child_process.h"
 #include "scale/screens/read_weight.h"
 #include "scale/screens/scale_dialog.h"
@@ -24,6 +23,7 @@
 #include "ui/messages.h"
 #include "ui/robot.h"
 #include "ui/sound.h"
+#include "ui/ui_test_app.h"
 
 namespace wb {
 namespace {

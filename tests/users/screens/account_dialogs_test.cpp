@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "ui/ui_test_app.h"
 #include "shell/core/password_transform.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/text.h"
@@ -14,6 +13,7 @@
 #include "storage/table/dbf_table.h"
 #include "ui/messages.h"
 #include "ui/robot.h"
+#include "ui/ui_test_app.h"
 #include "users/employee_table.h"
 #include "users/screens/account_rules.h"
 #include "users/screens/password_dialog.h"

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_test_app.h"
 #include "shell/core/installation.h"
 #include "shell/core/shell_functions.h"
 #include "shell/core/sound.h"
@@ -30,6 +29,7 @@
 #include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
 #include "ui/print_job.h"
+#include "ui/ui_test_app.h"
 #include "weighing/documents/document_output.h"
 #include "weighing/documents/proprn.h"
 

@@ -8,7 +8,6 @@
 #include <QTest>
 #include <filesystem>
 
-#include "ui/ui_test_app.h"
 #include "child_process.h"
 #include "codes/code_tables.h"
 #include "storage/core/text.h"
@@ -17,6 +16,7 @@
 #include "ui/print_job.h"
 #include "ui/qt_text.h"
 #include "ui/robot.h"
+#include "ui/ui_test_app.h"
 #include "weighing/core/weighing_fixture.h"
 #include "weighing/documents/document_output.h"
 #include "weighing/screens/weigh_screen.h"
