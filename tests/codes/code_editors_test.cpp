@@ -13,12 +13,12 @@ namespace {
 using codes_test::CodesTest;
 using codes_test::StoredRecord;
 using codes_test::u8;
+using codes_test::kAdd;
+using codes_test::kCancel;
+using codes_test::kEdit;
+using codes_test::kOk;
+using codes_test::kSave;
 
-const QString kAdd = u8("เพิ่ม");
-const QString kEdit = u8("แก้ไข");
-const QString kOk = u8("ตกลง");
-const QString kSave = u8("บันทึก");
-const QString kCancel = u8("ยกเลิก");
 const QString kPassword = u8("รหัสผ่าน");
 const QString kRights = u8("อำนาจ");
 

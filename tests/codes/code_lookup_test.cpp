@@ -11,8 +11,8 @@ namespace {
 
 using codes_test::CodesTest;
 using codes_test::u8;
+using codes_test::kOk;
 
-const QString kOk = u8("ตกลง");
 
 class LookupEveryTable : public CodesTest, public ::testing::WithParamInterface<int> {
  protected:

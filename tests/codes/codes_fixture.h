@@ -28,6 +28,13 @@ using uitest::ensureApp;
 inline QString u8(const char* s) { return QString::fromUtf8(s); }
 inline QString u8(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 
+// Captions of the browse and editor buttons.
+inline const QString kAdd = u8("เพิ่ม");
+inline const QString kEdit = u8("แก้ไข");
+inline const QString kOk = u8("ตกลง");
+inline const QString kSave = u8("บันทึก");
+inline const QString kCancel = u8("ยกเลิก");
+
 // A stored record read straight from the file, the way another program
 // would see it.
 struct StoredRecord {

@@ -91,4 +91,8 @@ std::optional<std::string> joinPath(std::string_view folderSetting, std::string_
   return dir + matchCase(dir, toUtf8(name));
 }
 
+std::string libraryFile(std::string_view name) {
+  return joinPath(settingText("CDRV1"), "library", name).value_or(std::string());
+}
+
 }  // namespace wb

@@ -33,6 +33,10 @@ std::optional<std::string> joinPath(std::string_view folderSetting, std::string_
 std::optional<std::string> joinPath(std::string_view folderSetting, std::string_view subFolder,
                                     std::string_view name);
 
+// The file of the table folder's (CDRV1) "library" of bitmaps; "" when the
+// name is refused.
+std::string libraryFile(std::string_view name);
+
 // The folder of the settings file (of VARFILE), ending with "/"; the current
 // directory while no settings file is loaded.
 std::string settingsFolder();

@@ -1,6 +1,7 @@
 #include "exit_dialog.h"
 
 #include "main_window.h"
+#include "shell/core/paths.h"
 #include "shell/core/sound.h"
 #include "storage/core/text.h"
 #include "ui/controls.h"

@@ -85,10 +85,6 @@ void SAYTEXT(QPainter& p) {
 
 std::string mainWindowTitle() { return th("  โปรแกรมชั่งรถบรรทุก สำหรับ ") + settingText("CHLINE"); }
 
-std::string libraryFile(const std::string& name) {
-  return joinPath(settingText("CDRV1"), "library", name).value_or(std::string());
-}
-
 MainWindow* mainWindow() { return gMain; }
 
 void closeMainWindow() {

@@ -82,8 +82,4 @@ void closeMainWindow();
 // The title: "  โปรแกรมชั่งรถบรรทุก สำหรับ " + CHLINE (Windows-874).
 std::string mainWindowTitle();
 
-// The file of the table folder's "library" (bitmaps); "" when the name
-// cannot be joined.
-std::string libraryFile(const std::string& name);
-
 }  // namespace wb

@@ -281,10 +281,11 @@ void Tour::purchaseSteps(ui::Robot& r, const QString& title) {
     s.press(u8("ตกลง"));
   });
   r.step(screen, [](ui::Screen& s) {
-    for (const char* f : {"CFARMER", "CPRODUCT", "CWHOUSE", "CUNIT"}) {
-      const char* code = f[1] == 'F' ? "F001" : f[1] == 'P' ? "P001" : f[1] == 'W' ? "W01" : "KG";
-      s.type(QString::fromLatin1(f), QString::fromLatin1(code));
-      s.leave(QString::fromLatin1(f));
+    const std::pair<const char*, const char*> codes[] = {
+        {"CFARMER", "F001"}, {"CPRODUCT", "P001"}, {"CWHOUSE", "W01"}, {"CUNIT", "KG"}};
+    for (const auto& [field, code] : codes) {
+      s.type(QString::fromLatin1(field), QString::fromLatin1(code));
+      s.leave(QString::fromLatin1(field));
     }
     s.press(u8("ชั่งรถเข้า"));  // the scale dialog settles and closes by itself
   });

@@ -1,7 +1,5 @@
 #include "truck_dialog.h"
 
-#include <QAbstractItemView>
-#include <QHeaderView>
 
 #include "shell/browse/browse_helpers.h"
 #include "shell/browse/browse_style.h"

@@ -10,7 +10,6 @@
 #include "codes/screens/code_browser.h"
 #include "scale/screens/read_weight.h"
 #include "shell/core/screen_guard.h"
-#include "shell/core/settings.h"
 #include "shell/core/paths.h"
 #include "shell/core/sound.h"
 #include "storage/core/text.h"
@@ -40,9 +39,7 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kBlue(0, 0, 128);
-const QColor kGreen(0, 128, 0);
 const QColor kBrightGreen(0, 255, 0);
-const QColor kRed(128, 0, 0);
 const QColor kBrightRed(255, 0, 0);
 
 // The tool row, left to right.
@@ -79,10 +76,6 @@ struct CodeField {
   const char* nameAlias = nullptr;
   bool optional = false;
 };
-
-std::string library(const char* file) {
-  return joinPath(settingText("CDRV1"), "library", file).value_or(std::string());
-}
 
 class WeighScreen : public WeighView, public ScaleCaller {
  public:
@@ -291,7 +284,7 @@ void WeighScreen::buildTools(ui::Dialog& d) {
   };
   for (int i = 0; i < kTools; ++i) {
     const ToolDef& t = kToolDefs[static_cast<std::size_t>(i)];
-    ui::PictureButton& b = d.pictureButton(300, 15 + 20 * i, 14, 14, library(t.bitmap), th(t.tooltip),
+    ui::PictureButton& b = d.pictureButton(300, 15 + 20 * i, 14, 14, libraryFile(t.bitmap), th(t.tooltip),
                                            actions[static_cast<std::size_t>(i)]);
     // The tools never take the focus: a field being edited is left only
     // where the action asks for it (the save).
@@ -389,7 +382,6 @@ void WeighScreen::weigh(int which) {
   if (!kg) return;
   guardedAction([&] { takeWeight(kind_, which, *kg); });
   d_->refresh();
-  saveButtonOn();
 }
 
 void WeighScreen::save() {
@@ -426,7 +418,7 @@ void WeighScreen::remove() {
 }
 
 void WeighScreen::print(bool alternative) {
-  if (stepOpen() || !tools_[kPrint]->isEnabled()) return;
+  if (stepOpen()) return;
   guardedAction([&] {
     WorkArea* a = areas().find(kWdata);
     if (!a || !a->used() || a->eof()) return;
