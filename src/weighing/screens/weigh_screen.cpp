@@ -1,24 +1,18 @@
 #include "weigh_screen.h"
 
-#include <QApplication>
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "codes/screens/code_browser.h"
+#include "records/screens/record_screen.h"
 #include "scale/screens/read_weight.h"
 #include "shell/core/screen_guard.h"
-#include "shell/core/paths.h"
 #include "shell/core/sound.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
 #include "truck_dialog.h"
-#include "ui/controls.h"
-#include "ui/dialog.h"
-#include "ui/entry.h"
 #include "weighing/core/edit_buffer.h"
 #include "weighing/core/navigation.h"
 #include "weighing/core/payment.h"
@@ -45,66 +39,49 @@ const QColor kBrightRed(255, 0, 0);
 // The tool row, left to right.
 enum Tool { kPrev, kNext, kTop, kBottom, kWeigh, kEdit, kDelete, kSearch, kSave, kCancel, kPrint, kLeave, kTools };
 
-struct ToolDef {
-  const char* bitmap;
-  const char* tooltip;
-};
-constexpr std::array<ToolDef, kTools> kToolDefs = {{
-    {"prev.bmp", "ใบชั่งก่อนหน้า"},
-    {"next.bmp", "ใบชั่งถัดไป"},
-    {"top.bmp", "ใบชั่งแรกสุด"},
-    {"bottom.bmp", "ใบชั่งสุดท้าย"},
-    {"Process.bmp", "ชั่งรถเข้า-ออก"},
-    {"config.bmp", "แก้ไขข้อมูล"},
-    {"del.bmp", "สั่งลบใบชั่งนี้"},
-    {"inspsma.bmp", "ค้นหาใบชั่ง"},
-    {"save.bmp", "บันทึกข้อมูล"},
-    {"cancel.bmp", "ยกเลิกการบันทึก"},
-    {"report.bmp", "พิมพ์ใบชั่งนี้"},
-    {"door.bmp", "ออกจากส่วนนี้"},
-}};
+// Which step controls switch a field or button on.
+enum Group { kNever, kTicketTruckDayIn, kWeightIn, kDayOut, kWeightOut, kHeader, kMoney, kWeighInButton,
+             kWeighOutButton };
 
-// Which step controls switch a field on.
-enum class Group { Never, TicketTruckDayIn, WeightIn, DayOut, WeightOut, Header, Money };
-
-// A code field: its code table, the name shown beside it, and whether an
-// empty code is accepted without the picker (the codes the save does not
-// require).
-struct CodeField {
-  int table;
-  const char* nameBuffer = nullptr;
-  const char* nameAlias = nullptr;
-  bool optional = false;
-};
+bool groupOn(const StepControls& c, int group) {
+  switch (group) {
+    case kTicketTruckDayIn: return c.ticketTruckDayIn;
+    case kWeightIn: return c.weightIn;
+    case kDayOut: return c.dayOut;
+    case kWeightOut: return c.weightOut;
+    case kHeader: return c.header;
+    case kMoney: return c.money;
+    case kWeighInButton: return c.weighInButton;
+    case kWeighOutButton: return c.weighOutButton;
+    default: return false;
+  }
+}
 
 class WeighScreen : public WeighView, public ScaleCaller {
  public:
-  WeighScreen(int kind, int level) : kind_(kind), level_(level) {}
+  WeighScreen(int kind, int level);
 
   void run();
 
   // WeighView
-  void refreshField(std::string_view buffer) override;
-  void redisplay() override;
+  void refreshField(std::string_view buffer) override { s_.refreshField(buffer); }
+  void redisplay() override { s_.redisplay(); }
   void showSearchList(const SearchList& list) override { showSearchListDialog(list); }
 
   // ScaleCaller
   void showWeight(int which) override { refreshField(which == 1 ? "CWIN" : "CWOUT"); }
   void weighButtonOff(int which) override { (which == 1 ? weighIn_ : weighOut_)->setEnabled(false); }
   void saveButtonOn() override {
-    tools_[kSave]->setEnabled(true);
-    tools_[kSave]->setFocus(Qt::OtherFocusReason);
+    s_.tool(kSave).setEnabled(true);
+    s_.tool(kSave).setFocus(Qt::OtherFocusReason);
   }
 
  private:
-  void buildPurchase(ui::Dialog& d);
-  ui::Entry& field(ui::Dialog& d, int row, int col, const char* buffer, const char* mask, Group group,
-                   int width = 58);
-  ui::Entry& codeField(ui::Dialog& d, int row, int col, const char* buffer, CodeField code);
-  ui::Entry& recalcField(ui::Dialog& d, int row, int col, const char* buffer, const char* mask, Group group,
-                         int position);
-  ui::Entry& paymentField(ui::Dialog& d, int row, int col, const char* buffer, int which);
-  void buildTools(ui::Dialog& d);
+  void buildPurchase();
+  ui::Entry& recalc(int row, int col, const char* buffer, const char* mask, int group, int position);
+  ui::Entry& code(int row, int col, const char* buffer, CodeFieldSpec spec);
+  ui::Entry& payment(int row, int col, const char* buffer, int which);
+  void refreshPayment();
 
   void display();
   void browseMode();
@@ -116,84 +93,48 @@ class WeighScreen : public WeighView, public ScaleCaller {
   void move(int code);
   void remove();
   void print(bool alternative);
-  void leave();
   bool stepOpen() const { return currentStep() != kStepBrowse; }
 
   int kind_;
   int level_;
-  ui::Dialog* d_ = nullptr;
-  std::map<std::string, ui::Entry*, std::less<>> entries_;
-  std::vector<std::pair<ui::Entry*, Group>> groups_;
-  std::map<std::string, ui::Label*, std::less<>> labels_;
-  std::array<ui::Button*, 3> pay_{};
+  RecordScreen s_;
   ui::Button* weighIn_ = nullptr;
   ui::Button* weighOut_ = nullptr;
-  std::array<ui::PictureButton*, kTools> tools_{};
   ui::Entry* partyEntry_ = nullptr;
-  bool closing_ = false;
 };
 
-// ---- building ---------------------------------------------------------------
-
-ui::Entry& WeighScreen::field(ui::Dialog& d, int row, int col, const char* buffer, const char* mask, Group group,
-                              int width) {
-  ui::Entry& e = d.entry(row, col, width, 12, buffer, mask).keepColoursWhenDisabled();
-  entries_[buffer] = &e;
-  groups_.emplace_back(&e, group);
-  return e;
+WeighScreen::WeighScreen(int kind, int level)
+    : kind_(kind),
+      level_(level),
+      s_(weighingKind(kind).titleUtf8 ? th(weighingKind(kind).titleUtf8) : std::string(), 520, 640) {
+  s_.setStepOpen([this] { return stepOpen(); });
+  s_.closeGuard([] { return screenMayClose(); });
 }
 
-ui::Entry& WeighScreen::codeField(ui::Dialog& d, int row, int col, const char* buffer, CodeField code) {
-  ui::Entry& e = field(d, row, col, buffer, "@!", Group::Header);
-  const std::string var = buffer;
-  e.valid([this, &e, var, code] {
-    if (closing_ || !stepOpen()) return true;
-    if (code.optional && trim(vars().text(var)).empty()) {
-      guardedAction([&] { TRPROCSAY(kind_, kPosHeader); });
-      return true;
-    }
-    const bool accepted = guardedCheck(
-        [&] { return POPCODE(kLookupMode, code.table, vars().text(var), &e, var, kWdata); }, false);
-    if (!accepted) return false;
-    guardedAction([&] {
-      if (code.nameBuffer) {
-        // The code table stands on the accepted code.
-        if (WorkArea* a = areas().find(code.nameAlias); a && a->used()) vars().set(code.nameBuffer, a->field("NAME"));
-        refreshField(code.nameBuffer);
-      }
-      areas().select(kWdata);
-      TRPROCSAY(kind_, kPosHeader);
-    });
-    return true;
-  });
-  return e;
+// ---- the purchase layout ----------------------------------------------------
+
+ui::Entry& WeighScreen::recalc(int row, int col, const char* buffer, const char* mask, int group, int position) {
+  return s_.field(row, col, buffer, mask, group, 58, [this, position] { TRPROCSAY(kind_, position); });
 }
 
-ui::Entry& WeighScreen::recalcField(ui::Dialog& d, int row, int col, const char* buffer, const char* mask,
-                                    Group group, int position) {
-  ui::Entry& e = field(d, row, col, buffer, mask, group);
-  e.valid([this, position] {
-    if (!closing_ && stepOpen()) guardedAction([&] { TRPROCSAY(kind_, position); });
-    return true;
-  });
-  return e;
+ui::Entry& WeighScreen::code(int row, int col, const char* buffer, CodeFieldSpec spec) {
+  return s_.codeField(row, col, buffer, spec, kHeader, kWdata, [this] { TRPROCSAY(kind_, kPosHeader); });
 }
 
-ui::Entry& WeighScreen::paymentField(ui::Dialog& d, int row, int col, const char* buffer, int which) {
-  ui::Entry& e = field(d, row, col, buffer, "999,999,999.99", Group::Money).centred();
-  e.valid([this, which] {
-    if (!closing_ && stepOpen()) {
-      guardedAction([&] { PAYMENT(1, which); });
-      for (const char* b : {"CCASH", "CDRCR", "CCHEQUE"}) refreshField(b);
-    }
-    return true;
-  });
-  return e;
+ui::Entry& WeighScreen::payment(int row, int col, const char* buffer, int which) {
+  return s_.field(row, col, buffer, "999,999,999.99", kMoney, 58, [this, which] {
+    PAYMENT(1, which);
+    refreshPayment();
+  }).centred();
 }
 
-void WeighScreen::buildPurchase(ui::Dialog& d) {
+void WeighScreen::refreshPayment() {
+  for (const char* b : {"CCASH", "CDRCR", "CCHEQUE"}) refreshField(b);
+}
+
+void WeighScreen::buildPurchase() {
   auto label = [&](int row, int col, const std::string& text, int w = 58) -> ui::Label& {
-    return d.label(row, col, text, w, 12).centred();
+    return s_.label(row, col, text, w);
   };
   label(5, 10, th("เลขที่"));
   label(5, 130, th("ทะเบียนรถ"));
@@ -217,92 +158,77 @@ void WeighScreen::buildPurchase(ui::Dialog& d) {
   label(160, 130, th("น้ำหนักสุทธิ"));
   for (int i = 0; i < 3; ++i) label(175 + 15 * i, 130, vars().text("CADJNAME" + std::to_string(i + 1)));
   label(220, 130, th("น้ำหนักคงเหลือ"));
-  d.label(240, 0, "", 260, 2).frame();
+  s_.dialog().label(240, 0, "", 260, 2).frame();
   label(250, 15, th("เงินสด"), 50);
   label(265, 15, th("ลงบัญชี"), 50);
   label(280, 15, th("เช็ค"), 50);
-  labels_[kStateLabel] =
-      &label(265, 130, "").bind(kStateLabel).colours(kWhite, kBrightRed).name(QString::fromLatin1(kStateLabel));
-  labels_[kCounterLabel] =
-      &label(265, 190, "").bind(kCounterLabel).colours(kWhite, kBrightGreen).name(QString::fromLatin1(kCounterLabel));
+  s_.statusText(265, 130, 58, kStateLabel, kBrightRed);
+  s_.statusText(265, 190, 58, kCounterLabel, kBrightGreen);
 
-  field(d, 5, 70, "CTICKET", "@9", Group::TicketTruckDayIn);
-  field(d, 5, 190, "CTRUCK", "@!", Group::TicketTruckDayIn);
-  partyEntry_ = &codeField(d, 20, 70, "CFARMER", {1, "CFARNAME", "farmer"});
-  field(d, 20, 130, "CFARNAME", "", Group::Never, 118);
-  codeField(d, 35, 70, "CPRODUCT", {3, "CPRONAME", "product"});
-  field(d, 35, 130, "CPRONAME", "", Group::Never, 118);
-  codeField(d, 50, 70, "CWHOUSE", {5, "CWHONAME", "whouse"});
-  field(d, 50, 130, "CWHONAME", "", Group::Never, 118);
-  codeField(d, 65, 70, "CUNIT", {6});
-  codeField(d, 80, 70, "CMOISTURE", {8, nullptr, nullptr, true});
-  codeField(d, 95, 70, "CMIXTURE", {9, nullptr, nullptr, true});
-  recalcField(d, 65, 190, "CREMARK1", "", Group::Header, kPosRemark1);
-  recalcField(d, 80, 190, "CREMARK2", "", Group::Header, kPosRemark2);
-  recalcField(d, 95, 190, "CREMARK3", "", Group::Header, kPosRemark3);
-  field(d, 125, 70, "CDAYIN", "", Group::TicketTruckDayIn).centred();
-  field(d, 125, 130, "CTMIN", "99:99", Group::TicketTruckDayIn).centred();
-  recalcField(d, 125, 190, "CWIN", "99,999", Group::WeightIn, kPosWeightIn).centred();
-  field(d, 140, 70, "CDAYOUT", "", Group::DayOut).centred();
-  field(d, 140, 130, "CTMOUT", "99:99", Group::DayOut).centred();
-  recalcField(d, 140, 190, "CWOUT", "99,999", Group::WeightOut, kPosWeightOut).centred();
-  field(d, 160, 190, "CNET", "99,999", Group::Never).centred();
-  recalcField(d, 175, 190, "CADJ_W1", "99,999.99", Group::Money, kPosAdjustW1).centred();
-  recalcField(d, 190, 190, "CADJ_W2", "99,999.99", Group::Money, kPosAdjustW2).centred();
-  recalcField(d, 205, 190, "CADJ_W3", "99,999.99", Group::Money, kPosAdjustW3).centred();
-  field(d, 220, 190, "CQTY", "99,999.99", Group::Never).centred();
-  recalcField(d, 160, 70, "CPRICE", "999,999,999.999", Group::Money, kPosPrice).centred();
-  recalcField(d, 175, 70, "CADJ_M1", "999,999,999.99", Group::Money, kPosAdjustM1).centred();
-  recalcField(d, 190, 70, "CADJ_M2", "999,999,999.99", Group::Money, kPosAdjustM2).centred();
-  recalcField(d, 205, 70, "CADJ_M3", "999,999,999.99", Group::Money, kPosAdjustM3).centred();
-  field(d, 220, 70, "CAMOUNT", "999,999,999.99", Group::Never).centred();
-  paymentField(d, 250, 70, "CCASH", 1);
-  paymentField(d, 265, 70, "CDRCR", 2);
-  paymentField(d, 280, 70, "CCHEQUE", 3);
-  field(d, 280, 130, "CCHQ_NO", "@!", Group::Money);
-  field(d, 280, 190, "CCHQ_BANK", "@!", Group::Money);
+  s_.field(5, 70, "CTICKET", "@9", kTicketTruckDayIn);
+  s_.field(5, 190, "CTRUCK", "@!", kTicketTruckDayIn);
+  partyEntry_ = &code(20, 70, "CFARMER", {1, "CFARNAME", "farmer"});
+  s_.field(20, 130, "CFARNAME", "", kNever, 118);
+  code(35, 70, "CPRODUCT", {3, "CPRONAME", "product"});
+  s_.field(35, 130, "CPRONAME", "", kNever, 118);
+  code(50, 70, "CWHOUSE", {5, "CWHONAME", "whouse"});
+  s_.field(50, 130, "CWHONAME", "", kNever, 118);
+  code(65, 70, "CUNIT", {6});
+  code(80, 70, "CMOISTURE", {8, nullptr, nullptr, true});
+  code(95, 70, "CMIXTURE", {9, nullptr, nullptr, true});
+  recalc(65, 190, "CREMARK1", "", kHeader, kPosRemark1);
+  recalc(80, 190, "CREMARK2", "", kHeader, kPosRemark2);
+  recalc(95, 190, "CREMARK3", "", kHeader, kPosRemark3);
+  s_.field(125, 70, "CDAYIN", "", kTicketTruckDayIn).centred();
+  s_.field(125, 130, "CTMIN", "99:99", kTicketTruckDayIn).centred();
+  recalc(125, 190, "CWIN", "99,999", kWeightIn, kPosWeightIn).centred();
+  s_.field(140, 70, "CDAYOUT", "", kDayOut).centred();
+  s_.field(140, 130, "CTMOUT", "99:99", kDayOut).centred();
+  recalc(140, 190, "CWOUT", "99,999", kWeightOut, kPosWeightOut).centred();
+  s_.field(160, 190, "CNET", "99,999", kNever).centred();
+  recalc(175, 190, "CADJ_W1", "99,999.99", kMoney, kPosAdjustW1).centred();
+  recalc(190, 190, "CADJ_W2", "99,999.99", kMoney, kPosAdjustW2).centred();
+  recalc(205, 190, "CADJ_W3", "99,999.99", kMoney, kPosAdjustW3).centred();
+  s_.field(220, 190, "CQTY", "99,999.99", kNever).centred();
+  recalc(160, 70, "CPRICE", "999,999,999.999", kMoney, kPosPrice).centred();
+  recalc(175, 70, "CADJ_M1", "999,999,999.99", kMoney, kPosAdjustM1).centred();
+  recalc(190, 70, "CADJ_M2", "999,999,999.99", kMoney, kPosAdjustM2).centred();
+  recalc(205, 70, "CADJ_M3", "999,999,999.99", kMoney, kPosAdjustM3).centred();
+  s_.field(220, 70, "CAMOUNT", "999,999,999.99", kNever).centred();
+  payment(250, 70, "CCASH", 1);
+  payment(265, 70, "CDRCR", 2);
+  payment(280, 70, "CCHEQUE", 3);
+  s_.field(280, 130, "CCHQ_NO", "@!", kMoney);
+  s_.field(280, 190, "CCHQ_BANK", "@!", kMoney);
 
   const std::array<const char*, 3> payTips = {"จ่ายเงินสด", "ลงบัญชี", "จ่ายเช็ค"};
   for (int i = 0; i < 3; ++i) {
-    pay_[static_cast<std::size_t>(i)] = &d.button(250 + 15 * i, 15, 12, 12, " ", [this, i] {
-                                           guardedAction([&] { PAYBUTTON(1, i + 1); });
-                                           for (const char* b : {"CCASH", "CDRCR", "CCHEQUE"}) refreshField(b);
-                                         })
-                                             .tooltip(th(payTips[static_cast<std::size_t>(i)]));
+    s_.button(250 + 15 * i, 15, 12, 12, " ", kMoney, [this, i] {
+        guardedAction([&] { PAYBUTTON(1, i + 1); });
+        refreshPayment();
+      }).tooltip(th(payTips[static_cast<std::size_t>(i)]));
   }
-  weighIn_ = &d.button(250, 135, 48, 12, th("ชั่งรถเข้า"), [this] { weigh(1); }).tooltip(th("ชั่งรถเข้า"));
-  weighOut_ = &d.button(250, 195, 48, 12, th("ชั่งรถออก"), [this] { weigh(2); }).tooltip(th("ชั่งรถออก"));
-  buildTools(d);
-}
+  weighIn_ = &s_.button(250, 135, 48, 12, th("ชั่งรถเข้า"), kWeighInButton, [this] { weigh(1); })
+                  .tooltip(th("ชั่งรถเข้า"));
+  weighOut_ = &s_.button(250, 195, 48, 12, th("ชั่งรถออก"), kWeighOutButton, [this] { weigh(2); })
+                   .tooltip(th("ชั่งรถออก"));
 
-void WeighScreen::buildTools(ui::Dialog& d) {
-  const std::array<std::function<void()>, kTools> actions = {
-      [this] { move(2); },          [this] { move(1); },      [this] { move(4); },
-      [this] { move(3); },          [this] { startStep(true); }, [this] { startStep(false); },
-      [this] { remove(); },         [this] { move(5); },      [this] { save(); },
-      [this] { cancel(); },         [this] { print(false); }, [this] { leave(); },
-  };
-  for (int i = 0; i < kTools; ++i) {
-    const ToolDef& t = kToolDefs[static_cast<std::size_t>(i)];
-    ui::PictureButton& b = d.pictureButton(300, 15 + 20 * i, 14, 14, libraryFile(t.bitmap), th(t.tooltip),
-                                           actions[static_cast<std::size_t>(i)]);
-    // The tools never take the focus: a field being edited is left only
-    // where the action asks for it (the save).
-    b.setFocusPolicy(Qt::NoFocus);
-    tools_[static_cast<std::size_t>(i)] = &b;
-  }
-  tools_[kPrint]->onRightClick([this] { print(true); });
-}
-
-// ---- the view ---------------------------------------------------------------
-
-void WeighScreen::refreshField(std::string_view buffer) {
-  if (auto it = entries_.find(buffer); it != entries_.end()) it->second->refresh();
-  if (auto it = labels_.find(buffer); it != labels_.end()) it->second->refresh();
-}
-
-void WeighScreen::redisplay() {
-  if (d_) d_->refresh();
+  s_.tools(300, 15, 20,
+           {
+               {"prev.bmp", "ใบชั่งก่อนหน้า", [this] { move(2); }},
+               {"next.bmp", "ใบชั่งถัดไป", [this] { move(1); }},
+               {"top.bmp", "ใบชั่งแรกสุด", [this] { move(4); }},
+               {"bottom.bmp", "ใบชั่งสุดท้าย", [this] { move(3); }},
+               {"Process.bmp", "ชั่งรถเข้า-ออก", [this] { startStep(true); }},
+               {"config.bmp", "แก้ไขข้อมูล", [this] { startStep(false); }},
+               {"del.bmp", "สั่งลบใบชั่งนี้", [this] { remove(); }},
+               {"inspsma.bmp", "ค้นหาใบชั่ง", [this] { move(5); }},
+               {"save.bmp", "บันทึกข้อมูล", [this] { save(); }},
+               {"cancel.bmp", "ยกเลิกการบันทึก", [this] { cancel(); }},
+               {"report.bmp", "พิมพ์ใบชั่งนี้", [this] { print(false); }},
+               {"door.bmp", "ออกจากส่วนนี้", [this] { s_.leave(); }},
+           });
+  s_.tool(kPrint).onRightClick([this] { print(true); });
 }
 
 // ---- browse and steps -------------------------------------------------------
@@ -321,47 +247,24 @@ void WeighScreen::browseMode() {
       deleted = !a->eof() && a->deleted();
     }
   });
-  for (auto& [e, g] : groups_) e->setEnabled(false);
   const BrowseButtons b = browseButtons(level_, records, deleted);
-  for (Tool t : {kPrev, kNext, kTop, kBottom, kSearch}) tools_[t]->setEnabled(b.navigate);
-  tools_[kWeigh]->setEnabled(b.weigh);
-  tools_[kEdit]->setEnabled(b.edit);
-  tools_[kDelete]->setEnabled(b.del);
-  tools_[kPrint]->setEnabled(b.print);
-  tools_[kLeave]->setEnabled(b.leave);
-  tools_[kSave]->setEnabled(false);
-  tools_[kCancel]->setEnabled(false);
-  weighIn_->setEnabled(false);
-  weighOut_->setEnabled(false);
-  for (ui::Button* p : pay_) p->setEnabled(false);
-  d_->refresh();
+  std::vector<bool> on(kTools, false);
+  for (Tool t : {kPrev, kNext, kTop, kBottom, kSearch}) on[t] = b.navigate;
+  on[kWeigh] = b.weigh;
+  on[kEdit] = b.edit;
+  on[kDelete] = b.del;
+  on[kPrint] = b.print;
+  on[kLeave] = b.leave;
+  s_.browseMode(on);
 }
 
 void WeighScreen::stepMode(int step) {
   const StepControls c = stepControls(kind_, step, stepRecord().stat, level_, weightTaken());
-  for (auto& [e, g] : groups_) {
-    bool on = false;
-    switch (g) {
-      case Group::Never: on = false; break;
-      case Group::TicketTruckDayIn: on = c.ticketTruckDayIn; break;
-      case Group::WeightIn: on = c.weightIn; break;
-      case Group::DayOut: on = c.dayOut; break;
-      case Group::WeightOut: on = c.weightOut; break;
-      case Group::Header: on = c.header; break;
-      case Group::Money: on = c.money; break;
-    }
-    e->setEnabled(on);
-  }
-  for (ui::Button* p : pay_) p->setEnabled(c.money);
-  weighIn_->setEnabled(c.weighInButton);
-  weighOut_->setEnabled(c.weighOutButton);
-  for (Tool t : {kPrev, kNext, kTop, kBottom, kWeigh, kEdit, kDelete, kSearch, kPrint, kLeave})
-    tools_[t]->setEnabled(false);
-  tools_[kSave]->setEnabled(c.save);
-  tools_[kCancel]->setEnabled(c.cancel);
-  d_->refresh();
-  ui::Entry* first = step == kStepEdit ? entries_.at("CTICKET") : partyEntry_;
-  first->setFocus(Qt::OtherFocusReason);
+  std::vector<bool> on(kTools, false);
+  on[kSave] = c.save;
+  on[kCancel] = c.cancel;
+  s_.stepMode([&c](int group) { return groupOn(c, group); }, on,
+              step == kStepEdit ? s_.entry("CTICKET") : partyEntry_);
 }
 
 void WeighScreen::startStep(bool weigh) {
@@ -381,14 +284,12 @@ void WeighScreen::weigh(int which) {
   guardedAction([&] { kg = READW1(which, this); });
   if (!kg) return;
   guardedAction([&] { takeWeight(kind_, which, *kg); });
-  d_->refresh();
+  redisplay();
 }
 
 void WeighScreen::save() {
   if (!stepOpen()) return;
-  // The field being edited is checked first, as leaving it would. (No
-  // event loop runs here: the check is done when leave() returns.)
-  if (auto* e = dynamic_cast<ui::Entry*>(QApplication::focusWidget()); e && e->editing() && !e->leave()) return;
+  if (!s_.leaveEditedField()) return;
   SaveOutcome out;
   guardedAction([&] { out = saveStep(kind_); });
   if (!out.saved) {
@@ -429,30 +330,16 @@ void WeighScreen::print(bool alternative) {
   display();
 }
 
-void WeighScreen::leave() {
-  if (!screenMayClose()) return;
-  closing_ = true;
-  d_->end(0);
-}
-
 void WeighScreen::run() {
-  ui::Dialog d(weighingKind(kind_).titleUtf8 ? th(weighingKind(kind_).titleUtf8) : std::string(), 520, 640);
-  d_ = &d;
-  d.canClose([this] {
-    if (!screenMayClose()) return false;
-    closing_ = true;
-    return true;
-  });
-  buildPurchase(d);
-  d.onInit([this] {
-    browseMode();
-    TSOUND(26);
-  });
-  d.initialFocus(tools_[kWeigh]);
+  buildPurchase();
   WeighView* old = setWeighView(this);
-  d.exec();
+  s_.run(
+      [this] {
+        browseMode();
+        TSOUND(26);
+      },
+      &s_.tool(kWeigh));
   setWeighView(old);
-  d_ = nullptr;
 }
 
 }  // namespace
