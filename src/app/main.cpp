@@ -3,9 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "screens.h"
 #include "shell/screens/error_dialog.h"
 #include "shell/screens/station.h"
-#include "shell/screens/tour.h"
+#include "tour.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   if (tour && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   wb::GuardedApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("wbsys"));
+  wb::attachScreens();
   if (tour) return wb::runTour(wb::TourOptions{tourDir, {}});
   return wb::MAIN(settings);
 }

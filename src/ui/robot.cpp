@@ -11,8 +11,9 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTest>
+#include <QPointer>
 #include <QtTest/qtestspontaneevent.h>
 #include <QThread>
 #include <QTimer>
@@ -24,9 +25,43 @@
 #include "screenshot.h"
 #include "storage/core/text.h"
 
+// Qt's own entry to its shortcut map (exported by Qt GUI): a key press
+// goes there first, as a press from the window system does, so mnemonics
+// and shortcuts work.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace ui {
 
 namespace {
+
+void sendKey(QWidget* w, QEvent::Type type, Qt::Key key, const QString& text, Qt::KeyboardModifiers mods) {
+  QKeyEvent e(type, key, mods, text);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(w, e.timestamp(), key, mods, text, false, 1)) return;
+  qApp->notify(w, &e);
+}
+
+// A key pressed and released, with the text it types: a printable ASCII
+// key types its character (upper case with Shift) unless Ctrl is held.
+void keyClick(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QString text;
+  if (key >= 0x20 && key < 0x7F && !(mods & Qt::ControlModifier)) {
+    QChar c(static_cast<char16_t>(key));
+    text = (mods & Qt::ShiftModifier) ? c.toUpper() : c.toLower();
+  } else if (key == Qt::Key_Tab) {
+    text = QStringLiteral("\t");
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    text = QStringLiteral("\r");
+  } else if (key == Qt::Key_Escape) {
+    text = QString(QChar(0x1B));
+  } else if (key == Qt::Key_Backspace) {
+    text = QString(QChar(0x08));
+  }
+  QPointer<QWidget> guard(w);
+  sendKey(w, QEvent::KeyPress, key, text, mods);
+  if (guard) sendKey(w, QEvent::KeyRelease, key, text, mods);
+}
 
 QString norm(const QString& s) { return stripMnemonic(s).trimmed(); }
 
@@ -37,8 +72,7 @@ QString captionOf(QWidget* w) {
 }
 
 // A mouse event as the window system delivers it (spontaneous: the focus
-// moves by the focus policy). QTest treats the point (0, 0) as "the centre",
-// so the robot builds its own.
+// moves by the focus policy), at exactly the point given.
 void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton b, QPoint pos) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
   QMouseEvent me(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), b, held, Qt::NoModifier);
@@ -142,11 +176,12 @@ void Screen::sendText(QWidget* target, const QString& text) {
       code = static_cast<Qt::Key>(u);
     } else {
       // Thai and other characters: a text key event, as an input method
-      // delivers them (QTest::keyClicks cannot send these).
+      // delivers them.
       code = static_cast<Qt::Key>(u);
     }
-    QTest::sendKeyEvent(QTest::Press, target, code, QString(c), mods);
-    QTest::sendKeyEvent(QTest::Release, target, code, QString(c), mods);
+    QPointer<QWidget> guard(target);
+    sendKey(target, QEvent::KeyPress, code, QString(c), mods);
+    if (guard) sendKey(target, QEvent::KeyRelease, code, QString(c), mods);
   }
   settle();
 }
@@ -170,12 +205,13 @@ void Screen::key(const QString& k, int qtKey, Qt::KeyboardModifiers mods) {
   focusOn(w);
   const auto code = static_cast<Qt::Key>(qtKey);
   if (qtKey >= 0x80 && qtKey < 0x01000000) {
-    // A character key beyond ASCII (Alt+ต): QTest cannot map it itself.
+    // A character key beyond ASCII (Alt+ต) types its own character.
     const QString t = QString(QChar(static_cast<char16_t>(qtKey)));
-    QTest::sendKeyEvent(QTest::Press, w, code, t, mods);
-    QTest::sendKeyEvent(QTest::Release, w, code, t, mods);
+    QPointer<QWidget> guard(w);
+    sendKey(w, QEvent::KeyPress, code, t, mods);
+    if (guard) sendKey(w, QEvent::KeyRelease, code, t, mods);
   } else {
-    QTest::keyClick(w, code, mods);
+    keyClick(w, code, mods);
   }
   settle();
 }
@@ -184,7 +220,7 @@ bool Screen::leave(const QString& k) {
   QWidget* w = find(k);
   focusOn(w);
   QPointer<QWidget> window = w->window();
-  QTest::keyClick(w, Qt::Key_Tab);
+  keyClick(w, Qt::Key_Tab);
   settle();
   // A box shown by "valid" took the activation; the window gets it back (and
   // its focus widget the focus) as it would once the box is gone.

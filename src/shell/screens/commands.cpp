@@ -1,64 +1,63 @@
 #include "commands.h"
 
-#include "codes/screens/code_commands.h"
 #include "main_window.h"
 #include "programs.h"
 #include "settings_dialogs.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "users/rights.h"
-#include "weighing/screens/weigh_screen.h"
 
 namespace wb {
 
 namespace {
 
-void later(int) { notAvailable(); }
+void notAttached(int) { notAvailable(); }
 
-// Each row: the command, its rights position, its action. Screens that are
-// not built yet run `later`.
+// Each row: the command, its rights position, its action. The screens of
+// the feature folders are attached by the program (setCommandAction); until
+// then a command says it is not available.
 std::vector<Command> build() {
   return {
       // Weighings.
-      {"TRPROC1", 1, TRPROC1},
-      {"TRPROC2", 2, later},
-      {"TRPROC3", 3, later},
-      {"TRPROC4", 4, later},
-      {"TRPROC5", 5, later},
+      {"TRPROC1", 1, notAttached},
+      {"TRPROC2", 2, notAttached},
+      {"TRPROC3", 3, notAttached},
+      {"TRPROC4", 4, notAttached},
+      {"TRPROC5", 5, notAttached},
       // Money and production.
-      {"MNPROC1", 6, later},
-      {"MNPROC2", 7, later},
-      {"MNPROC3", 8, later},
-      {"MNPROC4", 9, later},
-      {"SKPROC1", 10, later},
+      {"MNPROC1", 6, notAttached},
+      {"MNPROC2", 7, notAttached},
+      {"MNPROC3", 8, notAttached},
+      {"MNPROC4", 9, notAttached},
+      {"SKPROC1", 10, notAttached},
       // Balances and orders.
-      {"EDITPROC1", 11, later},
-      {"EDITPROC2", 12, later},
-      {"EDITPROC3", 13, later},
-      {"EDITPROC4", 14, later},
+      {"EDITPROC1", 11, notAttached},
+      {"EDITPROC2", 12, notAttached},
+      {"EDITPROC3", 13, notAttached},
+      {"EDITPROC4", 14, notAttached},
       // Reports and the audit log.
-      {"REPORT", 15, later},
-      {"AUDITLIST", 16, later},
+      {"REPORT", 15, notAttached},
+      {"AUDITLIST", 16, notAttached},
       // Code tables 1-12: POPCODE(1, n, "") with the level found.
-      {"POPCODE1", 17, [](int level) { runCodeTable(1, level); }},
-      {"POPCODE2", 18, [](int level) { runCodeTable(2, level); }},
-      {"POPCODE3", 19, [](int level) { runCodeTable(3, level); }},
-      {"POPCODE4", 20, [](int level) { runCodeTable(4, level); }},
-      {"POPCODE5", 21, [](int level) { runCodeTable(5, level); }},
-      {"POPCODE6", 22, [](int level) { runCodeTable(6, level); }},
-      {"POPCODE7", 23, [](int level) { runCodeTable(7, level); }},
-      {"POPCODE8", 24, [](int level) { runCodeTable(8, level); }},
-      {"POPCODE9", 25, [](int level) { runCodeTable(9, level); }},
-      {"POPCODE10", 26, [](int level) { runCodeTable(10, level); }},
-      {"POPCODE11", 27, [](int level) { runCodeTable(11, level); }},
-      {"POPCODE12", 28, [](int level) { runCodeTable(12, level); }},
+      {"POPCODE1", 17, notAttached},
+      {"POPCODE2", 18, notAttached},
+      {"POPCODE3", 19, notAttached},
+      {"POPCODE4", 20, notAttached},
+      {"POPCODE5", 21, notAttached},
+      {"POPCODE6", 22, notAttached},
+      {"POPCODE7", 23, notAttached},
+      {"POPCODE8", 24, notAttached},
+      {"POPCODE9", 25, notAttached},
+      {"POPCODE10", 26, notAttached},
+      {"POPCODE11", 27, notAttached},
+      {"POPCODE12", 28, notAttached},
       // File maintenance.
-      {"FGINDEX", 29, later},
-      {"FGBACKUP1", 30, later},
-      {"FGBACKUP2", 30, later},
-      {"FGDELETE", 31, later},
-      {"FGRESTORE1", 32, later},
-      {"FGRESTORE2", 32, later},
+      {"FGINDEX", 29, notAttached},
+      {"FGBACKUP1", 30, notAttached},
+      {"FGBACKUP2", 30, notAttached},
+      {"FGDELETE", 31, notAttached},
+      {"FGRESTORE1", 32, notAttached},
+      {"FGRESTORE2", 32, notAttached},
       // System settings.
       {"DTSET", 33, [](int) { DTSET(); }},
       {"VARSET", 33, [](int) { VARSET(); }},
@@ -106,7 +105,7 @@ bool runCommand(std::string_view name) {
 
 void notAvailable() { prompter().info(th(kMsgNotAvailable), th(kTitleNotAvailable)); }
 
-CommandFn replaceCommand(std::string_view name, CommandFn fn) {
+CommandFn setCommandAction(std::string_view name, CommandFn fn) {
   Command* c = lookup(name);
   if (!c) return {};
   CommandFn old = std::move(c->run);

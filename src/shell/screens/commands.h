@@ -3,9 +3,10 @@
 //
 // One table (commands.cpp) names each command, the position of the rights
 // string it needs (0: none) and what it runs; the menu, the toolbar and the
-// picture refer to commands by name only. A screen that is not built yet
-// runs notAvailable(); the work that builds it replaces that one entry of
-// the table.
+// picture refer to commands by name only. The shell runs its own commands
+// (settings, printer, exit); the program attaches the screens of the feature
+// folders with setCommandAction. A command nothing was attached to runs
+// notAvailable().
 
 #include <functional>
 #include <string>
@@ -31,13 +32,13 @@ const Command* findCommand(std::string_view name);
 // command with the level. True when it ran. An unknown name does nothing.
 bool runCommand(std::string_view name);
 
-// The message of a screen that is not built yet: "ส่วนนี้ยังไม่พร้อมใช้งาน".
+// The message of a command without a screen: "ส่วนนี้ยังไม่พร้อมใช้งาน".
 void notAvailable();
 inline constexpr const char* kMsgNotAvailable = "ส่วนนี้ยังไม่พร้อมใช้งาน";
 inline constexpr const char* kTitleNotAvailable = "  ส่วนแจ้งข่าวสาร";
 
-// For tests and the tour: replaces what a command runs; returns the old
-// action (empty when there is no such command).
-CommandFn replaceCommand(std::string_view name, CommandFn fn);
+// Attaches what a command runs; returns the old action (empty when there is
+// no such command).
+CommandFn setCommandAction(std::string_view name, CommandFn fn);
 
 }  // namespace wb

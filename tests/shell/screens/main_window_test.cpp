@@ -39,9 +39,9 @@ QAction* menuAction(QWidget* window, const char* top, const char* item = nullptr
 class Recorder {
  public:
   explicit Recorder(const char* command) : name_(command) {
-    old_ = replaceCommand(name_, [this](int level) { levels.push_back(level); });
+    old_ = setCommandAction(name_, [this](int level) { levels.push_back(level); });
   }
-  ~Recorder() { replaceCommand(name_, old_); }
+  ~Recorder() { setCommandAction(name_, old_); }
   std::vector<int> levels;
 
  private:

@@ -15,9 +15,9 @@
 
 #include "codes/screens/code_commands.h"
 #include "shell/core/ini_file.h"
-#include "login_dialog.h"
-#include "main_window.h"
-#include "station.h"
+#include "shell/screens/login_dialog.h"
+#include "shell/screens/main_window.h"
+#include "shell/screens/station.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
 #include "storage/expr/expr.h"
@@ -25,7 +25,9 @@
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/screenshot.h"
+#include "ui/tour_camera.h"
 #include "weighing/documents/pdf_output.h"
+#include "weighing/screens/purchase_tour.h"
 
 namespace wb {
 
@@ -104,23 +106,19 @@ class TourScale {
 
 QString findIndicatorTool() { return findTool("wbsys-indicator", "indicator"); }
 
-class Tour {
+class Tour : public ui::TourCamera {
  public:
   Tour(QString screens, TourScale& scale) : screens_(std::move(screens)), scale_(scale) {}
 
-  QString shot(const char* name) {
+  QString shot(const char* name) override {
     return screens_ + "/" + QString::asprintf("%02d-", ++n_) + QString::fromLatin1(name) + ".png";
   }
-  void saved(bool ok, const QString& path) {
+  void saved(bool ok, const QString& path) override {
     if (ok) {
       files_.append(path);
     } else {
       std::fprintf(stderr, "wbsys --tour: could not save %s\n", path.toLocal8Bit().constData());
     }
-  }
-  void take(ui::Screen& s, const char* name) {
-    const QString p = shot(name);
-    saved(s.screenshot(p), p);
   }
   const QStringList& files() const { return files_; }
 
@@ -129,7 +127,7 @@ class Tour {
 
  private:
   void mainWindowSteps(ui::Robot& r);
-  void purchaseSteps(ui::Robot& r, const QString& title);
+  void featureSteps(ui::Robot& r, const QString& title);
   void exitSteps(ui::Robot& r, const QString& title);
 
   QString screens_;
@@ -239,92 +237,33 @@ void Tour::mainWindowSteps(ui::Robot& r) {
     take(s, "error-dialog");
     s.press(QStringLiteral("Default"));
   });
-  // Each code table's browse and editor. Their steps are registered when
+  // The screens of the feature folders. Their steps are registered when
   // this step runs, so they come before the exit's, registered after them.
   r.step(title, [this, &r, title](ui::Screen&) {
-    for (int n = 1; n <= 12; ++n) {
-      const QByteArray name = codeTableTourName(n).toLatin1();
-      const QString browse = shot(("code-" + name).constData());
-      const QString editor = shot(("editor-" + name).constData());
-      tourCodeTable(r, n, browse, editor);
-      for (const QString& p : {browse, editor})
-        if (QFileInfo::exists(p)) files_.append(p);
-    }
-    purchaseSteps(r, title);
+    featureSteps(r, title);
     exitSteps(r, title);
   });
 }
 
-// A truck bought in: weighed in loaded, weighed out empty, the ticket
-// printed, then the search list.
-void Tour::purchaseSteps(ui::Robot& r, const QString& title) {
+// The screens of the feature folders, in the order the tour visits them:
+// each code table's browse and editor, then a truck bought in.
+void Tour::featureSteps(ui::Robot& r, const QString& title) {
+  for (int n = 1; n <= 12; ++n) {
+    const QByteArray name = codeTableTourName(n).toLatin1();
+    const QString browse = shot(("code-" + name).constData());
+    const QString editor = shot(("editor-" + name).constData());
+    tourCodeTable(r, n, browse, editor);
+    for (const QString& p : {browse, editor})
+      if (QFileInfo::exists(p)) files_.append(p);
+  }
   if (!scale_.usable()) {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the purchase is left out\n");
     return;
   }
-  const QString screen = u8("ส่วนบันทึกข้อมูลการชั่งรับซื้อเข้า");
-  const QString truck = u8("กรุณาระบุทะเบียนรถ");
-  const QString weigh = u8("ชั่งรถเข้า-ออก");
-  const QString save = u8("บันทึกข้อมูล");
-  const QString plate = u8("กข-1234");
-  r.step(title, [this](ui::Screen& s) {
-    scale_.show(15230);
-    s.clickAt(QStringLiteral("picture"), 100, 120);  // the purchase picture
+  tourPurchase(r, *this, title, [this](int kg) {
+    if (kg > 0) scale_.show(kg);
+    else scale_.stop();
   });
-  r.step(screen, [this, weigh](ui::Screen& s) {
-    take(s, "purchase");
-    s.press(weigh);
-  });
-  r.step(truck, [this, plate](ui::Screen& s) {
-    s.type(QStringLiteral("CTRKINPUT"), plate);
-    take(s, "truck-dialog");
-    s.press(u8("ตกลง"));
-  });
-  r.step(screen, [](ui::Screen& s) {
-    const std::pair<const char*, const char*> codes[] = {
-        {"CFARMER", "F001"}, {"CPRODUCT", "P001"}, {"CWHOUSE", "W01"}, {"CUNIT", "KG"}};
-    for (const auto& [field, code] : codes) {
-      s.type(QString::fromLatin1(field), QString::fromLatin1(code));
-      s.leave(QString::fromLatin1(field));
-    }
-    s.press(u8("ชั่งรถเข้า"));  // the scale dialog settles and closes by itself
-  });
-  r.step(screen, [this, save](ui::Screen& s) {
-    take(s, "purchase-weighed-in");
-    s.press(save);
-  });
-  r.step(screen, [this, weigh](ui::Screen& s) {
-    take(s, "purchase-waiting");
-    scale_.show(7600);
-    s.press(weigh);
-  });
-  r.step(truck, [plate](ui::Screen& s) {
-    s.type(QStringLiteral("CTRKINPUT"), plate);
-    s.press(u8("ตกลง"));
-  });
-  r.step(screen, [](ui::Screen& s) { s.press(u8("ชั่งรถออก")); });
-  r.step(screen, [this, save](ui::Screen& s) {
-    s.type(QStringLiteral("CADJ_W1"), QStringLiteral("30"));
-    s.leave(QStringLiteral("CADJ_W1"));
-    s.type(QStringLiteral("CCASH"), QStringLiteral("10000"));
-    s.leave(QStringLiteral("CCASH"));
-    take(s, "purchase-weighed-out");
-    s.press(save);
-  });
-  r.step(u8("ส่วนการพิมพ์ใบชั่ง"), [this](ui::Screen& s) {
-    take(s, "ticket-question");
-    s.press(u8("ใช่"));
-  });
-  r.step(screen, [this](ui::Screen& s) {
-    scale_.stop();
-    take(s, "purchase-finished");
-    s.press(u8("ค้นหาใบชั่ง"));
-  });
-  r.step(u8("กรุณาเลือกข้อมูลที่ท่านต้องการ"), [this](ui::Screen& s) {
-    take(s, "purchase-search");
-    s.press(u8("ตกลง"));
-  });
-  r.step(screen, [](ui::Screen& s) { s.press(u8("ออกจากส่วนนี้")); });
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {

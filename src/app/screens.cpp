@@ -1,0 +1,34 @@
+#include "screens.h"
+
+#include "codes/screens/code_commands.h"
+#include "shell/screens/commands.h"
+#include "weighing/screens/weigh_screen.h"
+
+namespace wb {
+
+namespace {
+
+template <int N>
+void codeTable(int level) {
+  runCodeTable(N, level);
+}
+
+struct Attachment {
+  const char* command;
+  CommandFn run;
+};
+
+}  // namespace
+
+void attachScreens() {
+  const Attachment rows[] = {
+      {"TRPROC1", TRPROC1},
+      {"POPCODE1", codeTable<1>},   {"POPCODE2", codeTable<2>},   {"POPCODE3", codeTable<3>},
+      {"POPCODE4", codeTable<4>},   {"POPCODE5", codeTable<5>},   {"POPCODE6", codeTable<6>},
+      {"POPCODE7", codeTable<7>},   {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},
+      {"POPCODE10", codeTable<10>}, {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
+  };
+  for (const Attachment& a : rows) setCommandAction(a.command, a.run);
+}
+
+}  // namespace wb
