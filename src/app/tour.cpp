@@ -197,8 +197,8 @@ void Tour::mainWindowSteps(ui::Robot& r) {
       saved(saveWithMenu(s.window(), open, p), p);
       for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->hide();
     }
-    // A screen that later work builds: its message.
-    s.clickAt(QStringLiteral("picture"), 170, 100);  // a sale: not built yet
+    // A command without its screen in this version: its message.
+    s.clickAt(QStringLiteral("picture"), 170, 100);  // a sale
   });
   r.step([this](ui::Screen& s) {
     take(s, "not-available");
