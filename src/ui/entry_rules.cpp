@@ -1,8 +1,5 @@
 #include "entry_rules.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "qt_text.h"
 #include "storage/core/date.h"
 #include "storage/core/text.h"
