@@ -1,30 +1,26 @@
 #include "entry_rules.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "qt_text.h"
 #include "storage/core/date.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
-
-#ifdef WB_HAVE_PICTURE
-#include "storage/picture/picture.h"
-#endif
 
 namespace ui {
 
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isDigitSlot(QChar c) { return c == u'9' || c == u'#'; }
 
-QChar upperAscii(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
-
-bool printable(QChar c) {
-  return c.unicode() >= 0x20 && c.unicode() != 0x7F && !c.isSurrogate() &&
-         encodable(QString(c));
+// The Windows-874 byte of a typed character; empty for a control character
+// or one without a byte.
+std::optional<char> typedByte(QChar c) {
+  if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()) return std::nullopt;
+  auto b = cp874(QString(c));
+  if (!b || b->size() != 1) return std::nullopt;
+  return (*b)[0];
 }
+
+QChar charOf(char b) { return qs(std::string_view(&b, 1))[0]; }
 
 // Characters that count for the cursor in a number: all but separators.
 int significantBefore(const QString& s, int pos) {
@@ -46,32 +42,6 @@ int positionAfterSignificant(const QString& s, int count) {
 
 }  // namespace
 
-Picture Picture::parse(std::string_view mask) {
-  Picture p;
-  QString m = qs(mask);
-  if (m.startsWith(u'@')) {
-    int end = static_cast<int>(m.indexOf(u' '));
-    QString fn = end < 0 ? m.mid(1) : m.mid(1, end - 1);
-    p.templ = end < 0 ? QString() : m.mid(end + 1);
-    for (int i = 0; i < fn.size(); ++i) {
-      QChar c = fn[i].toUpper();
-      if (c == u'!') {
-        p.upper = true;
-      } else if (c == u'9') {
-        p.digitsOnly = true;
-      } else if (c == u'S') {
-        int n = 0;
-        while (i + 1 < fn.size() && isDigit(fn[i + 1])) n = n * 10 + (fn[++i].unicode() - '0');
-        p.scroll = n;
-      }
-      // Other functions (R, Z, K, B, E ...) do not change typing here.
-    }
-  } else {
-    p.templ = m;
-  }
-  return p;
-}
-
 EntryKind entryKindOf(const wb::Value& v) {
   switch (v.type()) {
     case wb::ValueType::Number: return EntryKind::Number;
@@ -82,48 +52,30 @@ EntryKind entryKindOf(const wb::Value& v) {
 }
 
 EntryRules::EntryRules(std::string_view mask, EntryKind kind, int width)
-    : pic_(Picture::parse(mask)), kind_(kind), width_(width < 0 ? 0 : width) {
-  switch (kind_) {
-    case EntryKind::Number: {
-      bool hasSlots = false;
-      for (QChar c : pic_.templ) hasSlots = hasSlots || isDigitSlot(c);
-      if (hasSlots) {
-        numTempl_ = pic_.templ;
-        int dot = static_cast<int>(numTempl_.indexOf(u'.'));
-        QString ip = dot < 0 ? numTempl_ : numTempl_.left(dot);
-        QString fp = dot < 0 ? QString() : numTempl_.mid(dot + 1);
-        intDigits_ = 0;
-        decDigits_ = 0;
-        for (QChar c : ip) {
-          if (isDigitSlot(c)) ++intDigits_;
-          if (c == u',') grouped_ = true;
-        }
-        for (QChar c : fp)
-          if (isDigitSlot(c)) ++decDigits_;
-      }
-      break;
+    : pic_(wb::parsePicture(mask)), kind_(kind), width_(width < 0 ? 0 : width) {
+  entry_ = wb::entryPicture(pic_, type());
+  fixed_ = wb::pictureEditing(pic_, type()) == wb::PictureEditing::Fixed;
+  if (fixed_) templ_ = qs(entry_.templ);
+  if (kind_ == EntryKind::Number) {
+    if (auto found = wb::numberSlots(pic_)) {
+      slots_ = *found;
+      numberTemplate_ = true;
     }
-    case EntryKind::Date:
-      fixed_ = true;
-      templ_ = pic_.templ.isEmpty() ? QStringLiteral("99/99/9999") : pic_.templ;
-      break;
-    case EntryKind::Logical:
-      fixed_ = true;
-      templ_ = QStringLiteral("!");
-      break;
-    case EntryKind::Text:
-      if (!pic_.templ.isEmpty()) {
-        fixed_ = true;
-        templ_ = pic_.templ;
-      }
-      break;
   }
 }
 
+wb::ValueType EntryRules::type() const {
+  switch (kind_) {
+    case EntryKind::Number: return wb::ValueType::Number;
+    case EntryKind::Date: return wb::ValueType::Date;
+    case EntryKind::Logical: return wb::ValueType::Logical;
+    case EntryKind::Text: break;
+  }
+  return wb::ValueType::Text;
+}
+
 bool EntryRules::editable(int pos) const {
-  if (pos < 0 || pos >= templ_.size()) return false;
-  QChar t = templ_[pos];
-  return t == u'9' || t == u'!' || t == u'#';
+  return fixed_ && pos >= 0 && wb::pictureEditable(entry_, static_cast<std::size_t>(pos), type());
 }
 
 int EntryRules::nextEditable(int from) const {
@@ -138,78 +90,24 @@ int EntryRules::prevEditable(int before) const {
   return -1;
 }
 
-QChar EntryRules::transform(QChar c) const { return pic_.upper ? upperAscii(c) : c; }
-
 bool EntryRules::acceptsAt(int pos, QChar& c) const {
-  if (!printable(c)) return false;
-  QChar t = templ_[pos];
-  if (t == u'9' || t == u'#' || pic_.digitsOnly) {
-    if (!isDigit(c)) return false;
-  }
-  if (t == u'!' || pic_.upper) c = upperAscii(c);
-  if (kind_ == EntryKind::Logical) {
-    c = upperAscii(c);
-    if (c != u'Y' && c != u'N' && c != u'T' && c != u'F') return false;
-  }
+  auto b = typedByte(c);
+  if (!b) return false;
+  auto stored = wb::pictureAccept(entry_, static_cast<std::size_t>(pos), *b, type());
+  if (!stored) return false;
+  c = charOf(*stored);
   return true;
-}
-
-QString EntryRules::formatNumber(double n, const QString& templ) {
-  int dot = static_cast<int>(templ.indexOf(u'.'));
-  QString ip = dot < 0 ? templ : templ.left(dot);
-  QString fp = dot < 0 ? QString() : templ.mid(dot + 1);
-  int dec = 0;
-  for (QChar c : fp)
-    if (isDigitSlot(c)) ++dec;
-
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", dec, std::fabs(n));
-  QString text = QString::fromLatin1(buf);
-  int pdot = static_cast<int>(text.indexOf(u'.'));
-  QString digits = pdot < 0 ? text : text.left(pdot);
-  QString frac = pdot < 0 ? QString() : text.mid(pdot + 1);
-  bool nonZero = false;
-  for (QChar c : digits + frac) nonZero = nonZero || (c != u'0');
-  bool neg = n < 0 && nonZero;
-
-  QString out = ip;
-  int di = static_cast<int>(digits.size()) - 1;
-  bool signPlaced = !neg;
-  for (int i = static_cast<int>(ip.size()) - 1; i >= 0; --i) {
-    QChar c = ip[i];
-    if (isDigitSlot(c) || c == u',') {
-      if (di >= 0 && isDigitSlot(c)) {
-        out[i] = digits[di--];
-      } else if (di >= 0) {
-        out[i] = u',';
-      } else if (!signPlaced) {
-        out[i] = u'-';
-        signPlaced = true;
-      } else {
-        out[i] = u' ';
-      }
-    }
-  }
-  if (di >= 0 || !signPlaced) {
-    QString stars = templ;
-    for (auto& c : stars)
-      if (c != u'.') c = u'*';
-    return stars;
-  }
-  if (dot >= 0) {
-    out += u'.';
-    int fi = 0;
-    for (QChar c : fp) out += isDigitSlot(c) ? (fi < frac.size() ? frac[fi++] : QChar(u'0')) : c;
-  }
-  return out;
 }
 
 QString EntryRules::editText(const wb::Value& v) const {
   switch (kind_) {
     case EntryKind::Number: {
       double n = v.isNumber() ? v.number() : 0.0;
-      if (!numTempl_.isEmpty()) {
-        QString f = formatNumber(n, numTempl_).trimmed();
+      if (numberTemplate_) {
+        // The template's digits only: "@Z" and the like are for the field at rest.
+        wb::Picture digits;
+        digits.templ = pic_.templ;
+        QString f = qs(wb::formatPicture(wb::Value(n), digits)).trimmed();
         if (!f.contains(u'*')) return f;
       }
       return QString::fromStdString(wb::numberToPlainText(n));
@@ -241,12 +139,8 @@ QString EntryRules::editText(const wb::Value& v) const {
 QString EntryRules::displayText(const wb::Value& v) const {
   if (kind_ == EntryKind::Number) {
     double n = v.isNumber() ? v.number() : 0.0;
-    if (numTempl_.isEmpty()) return QString::fromStdString(wb::numberToPlainText(n));
-#ifdef WB_HAVE_PICTURE
-    return qs(wb::formatPicture(wb::Value(n), *cp874(pic_.templ))).trimmed();
-#else
-    return formatNumber(n, numTempl_).trimmed();
-#endif
+    if (!numberTemplate_) return QString::fromStdString(wb::numberToPlainText(n));
+    return qs(wb::formatPicture(wb::Value(n), pic_)).trimmed();
   }
   if (kind_ == EntryKind::Text && fixed_) {
     // A text kept in its template shows as it is stored.
@@ -294,33 +188,17 @@ bool EntryRules::fixedInsert(EditState& s, const QString& typed) const {
 bool EntryRules::freeInsert(EditState& s, const QString& typed) const {
   QString add;
   for (QChar c : typed) {
-    if (!printable(c)) return false;
-    c = transform(c);
-    if (pic_.digitsOnly && !isDigit(c)) return false;
-    add += c;
+    auto b = typedByte(c);
+    if (!b) return false;
+    auto stored = wb::pictureAccept(pic_, 0, *b, wb::ValueType::Text);
+    if (!stored) return false;
+    add += charOf(*stored);
   }
   QString candidate = s.text.left(s.selStart()) + add + s.text.mid(s.selEnd());
   if (width_ > 0 && candidate.size() > width_) return false;
   s.text = candidate;
   s.cursor = s.anchor = s.selStart() + static_cast<int>(add.size());
   return true;
-}
-
-QString EntryRules::groupInteger(const QString& digits) const {
-  if (!grouped_) return digits;
-  int dot = static_cast<int>(numTempl_.indexOf(u'.'));
-  QString ip = dot < 0 ? numTempl_ : numTempl_.left(dot);
-  QString out;
-  int di = static_cast<int>(digits.size()) - 1;
-  for (int i = static_cast<int>(ip.size()) - 1; i >= 0 && di >= 0; --i) {
-    if (isDigitSlot(ip[i])) {
-      out.prepend(digits[di--]);
-    } else if (ip[i] == u',') {
-      out.prepend(u',');
-    }
-  }
-  if (di >= 0) out.prepend(digits.left(di + 1));
-  return out;
 }
 
 bool EntryRules::numberSettle(EditState& s, const QString& candidate, int cursorSig) const {
@@ -335,11 +213,12 @@ bool EntryRules::numberSettle(EditState& s, const QString& candidate, int cursor
     if (!isDigit(c)) return false;
   for (QChar c : fp)
     if (!isDigit(c)) return false;
-  if (dot >= 0 && decDigits_ == 0) return false;
+  if (dot >= 0 && slots_.decimals == 0) return false;
   // The integer limit is the caller's (typing checks it, removal may keep an
   // over-wide loaded text); the decimals are limited here.
-  if (fp.size() > decDigits_) return false;
-  QString out = (neg ? QStringLiteral("-") : QString()) + groupInteger(ip);
+  if (fp.size() > slots_.decimals) return false;
+  QString grouped = slots_.grouped ? qs(wb::groupDigits(pic_, ip.toStdString())) : ip;
+  QString out = (neg ? QStringLiteral("-") : QString()) + grouped;
   if (dot >= 0) out += u'.' + fp;
   s.text = out;
   s.cursor = s.anchor = positionAfterSignificant(out, cursorSig);
@@ -366,7 +245,7 @@ bool EntryRules::numberInsert(EditState& s, const QString& typed) const {
     raw.remove(u',');
     int dot = static_cast<int>(raw.indexOf(u'.'));
     int ints = static_cast<int>((dot < 0 ? raw : raw.left(dot)).size());
-    if (ints + 1 > intDigits_) return false;
+    if (ints + 1 > slots_.integers) return false;
     if (!numberSettle(t, cand, significantBefore(s.text, s.cursor) + 1)) return false;
     s = t;
     return true;
@@ -386,7 +265,7 @@ bool EntryRules::numberInsert(EditState& s, const QString& typed) const {
   int dot = static_cast<int>(body.indexOf(u'.'));
   if (body.count(u'.') > 1) return false;
   int ints = static_cast<int>((dot < 0 ? body : body.left(dot)).size());
-  if (ints > intDigits_ - (neg ? 1 : 0)) return false;
+  if (ints > slots_.integers - (neg ? 1 : 0)) return false;
   if (!numberSettle(t, cand, sig)) return false;
   s = t;
   return true;

@@ -1,17 +1,12 @@
 #pragma once
-// The typing rules of an entry field: how a picture mask reads, what a key
-// may put where, the text shown while editing and at rest, and the value
-// the edited text stands for. No widget here: the entry control feeds keys
-// in and shows the result, so the rules are tested without a window.
+// The typing rules of an entry field: what a key may put where, the text
+// shown while editing and at rest, and the value the edited text stands
+// for. No widget here: the entry control feeds keys in and shows the
+// result, so the rules are tested without a window.
 //
-// Masks (Windows-874 bytes) follow the dBASE picture conventions:
-//   functions "@" + letters up to a blank: "!" upper case, "9" digits only,
-//   "S<n>" a window of n characters scrolling over a longer text;
-//   template: "9" a digit position, "!" a position turned to upper case,
-//   every other character a literal. For numbers "," is a thousands
-//   separator (shown only when a digit stands before it) and "." the point.
-//
-// Three ways of editing follow from the mask and the value's type:
+// The mask is read, checked key by key and formatted by storage/picture
+// (the same reading TRANSFORM uses); this class keeps the edit state. Three
+// ways of editing follow from the mask and the value's type:
 //   - fixed positions (a text or date with a template such as "99:99",
 //     "!!!!!!", "99/99/9999"): a key overwrites the next editable position,
 //     literals are skipped and never shift; a refused key changes nothing;
@@ -28,17 +23,9 @@
 #include <string>
 
 #include "storage/core/value.h"
+#include "storage/picture/picture.h"
 
 namespace ui {
-
-struct Picture {
-  bool upper = false;       // "@!"
-  bool digitsOnly = false;  // "@9"
-  int scroll = 0;           // "@S<n>"; 0 when absent
-  QString templ;            // the template part; empty when none
-
-  static Picture parse(std::string_view mask);
-};
 
 enum class EntryKind { Text, Number, Date, Logical };
 
@@ -62,7 +49,7 @@ class EntryRules {
   EntryRules(std::string_view mask, EntryKind kind, int width);
 
   EntryKind kind() const { return kind_; }
-  const Picture& picture() const { return pic_; }
+  const wb::Picture& picture() const { return pic_; }
   bool fixedPositions() const { return fixed_; }
   int width() const { return width_; }
 
@@ -82,11 +69,8 @@ class EntryRules {
   // (an impossible date, a character outside the code page).
   std::optional<wb::Value> value(const QString& text) const;
 
-  // Formats a number with a numeric template, padded to the template's
-  // width; asterisks when it does not fit.
-  static QString formatNumber(double n, const QString& templ);
-
  private:
+  wb::ValueType type() const;
   bool editable(int pos) const;
   int nextEditable(int from) const;  // -1 when none
   int prevEditable(int before) const;  // -1 when none
@@ -96,18 +80,17 @@ class EntryRules {
   bool numberInsert(EditState& s, const QString& typed) const;
   bool numberRemove(EditState& s, bool forward) const;
   bool numberSettle(EditState& s, const QString& candidate, int cursorSig) const;
-  QString groupInteger(const QString& digits) const;
-  QChar transform(QChar c) const;
 
-  Picture pic_;
+  wb::Picture pic_;    // the mask as given
+  wb::Picture entry_;  // what fixed editing types through (wb::entryPicture)
   EntryKind kind_;
   int width_;
   bool fixed_ = false;
-  QString templ_;  // effective template of fixed editing
-  int intDigits_ = 15;
-  int decDigits_ = 6;
-  bool grouped_ = false;
-  QString numTempl_;  // numeric template ("" for a number without mask)
+  QString templ_;  // entry_'s template as characters, for its literals
+  // Limits of number editing; without a number template, wide enough for
+  // any field.
+  wb::NumberSlots slots_{15, 6, false};
+  bool numberTemplate_ = false;
 };
 
 }  // namespace ui

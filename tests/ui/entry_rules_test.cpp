@@ -7,10 +7,6 @@
 #include "ui/entry_rules.h"
 #include "ui/qt_text.h"
 
-#ifdef WB_HAVE_PICTURE
-#include "storage/picture/picture.h"
-#endif
-
 using ui::EditState;
 using ui::EntryKind;
 using ui::EntryRules;
@@ -145,55 +141,39 @@ TEST(EntryRules, ValuesOfEditedTexts) {
   EXPECT_FALSE(logical.value(QStringLiteral("N"))->logical());
 }
 
-TEST(EntryRules, PictureFunctions) {
-  auto p = ui::Picture::parse("@!S30");
-  EXPECT_TRUE(p.upper);
-  EXPECT_EQ(p.scroll, 30);
-  EXPECT_TRUE(p.templ.isEmpty());
-  auto q = ui::Picture::parse("@9");
-  EXPECT_TRUE(q.digitsOnly);
-  auto t = ui::Picture::parse("@! 999");
-  EXPECT_TRUE(t.upper);
-  EXPECT_EQ(t.templ, QStringLiteral("999"));
-}
-
-struct FormatCase {
-  double n;
-  const char* mask;
-  const char* want;
-};
-
-TEST(EntryRules, FormatsNumbersForDisplay) {
-  const FormatCase cases[] = {
-      {1234.5, "99,999.99", " 1,234.50"},
-      {0.5, "99,999.99", "     0.50"},
-      {-123, "99,999", "  -123"},
-      {-1234, "99,999", "-1,234"},
-      {123456, "99,999", "******"},
-      {123456.7, "99,999.99", "******.**"},
-      {1234567.891, "999,999,999.99", "  1,234,567.89"},
-      {7, "9999999", "      7"},
-      {0, "99,999", "     0"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(EntryRules::formatNumber(c.n, QString::fromLatin1(c.mask)), QString::fromLatin1(c.want))
-        << c.n << " " << c.mask;
-}
-
-#ifdef WB_HAVE_PICTURE
-// The field at rest must show what TRANSFORM shows.
-TEST(EntryRules, DisplayAgreesWithThePictureFormatter) {
-  const FormatCase cases[] = {
-      {1234.5, "99,999.99", ""}, {0.5, "99,999.99", ""},     {-123, "99,999", ""},
-      {123456, "99,999", ""},    {1234567.891, "999,999,999.99", ""}, {7, "9999999", ""},
+// Numbers at rest show as TRANSFORM shows them, trimmed; editing starts
+// from the same digits without the functions meant for display.
+TEST(EntryRules, NumbersAtRestAndWhenEditingStarts) {
+  struct Case {
+    double n;
+    const char* mask;
+    const char* atRest;
+    const char* editing;
+  } cases[] = {
+      {1234.5, "99,999.99", "1,234.50", "1,234.50"},
+      {-1234, "99,999", "-1,234", "-1,234"},
+      {2.345, "9.99", "2.35", "2.35"},
+      {0, "@Z 99,999", "", "0"},
+      {123456, "99,999", "******", "123456"},  // too wide: edited as plain digits
+      {12.5, "@!", "12.5", "12.5"},             // no number template
   };
   for (const auto& c : cases) {
-    std::string viaFormatter = wb::trim(wb::formatPicture(wb::Value(c.n), c.mask));
-    EXPECT_EQ(EntryRules::formatNumber(c.n, QString::fromLatin1(c.mask)).trimmed().toStdString(),
-              viaFormatter)
-        << c.n << " " << c.mask;
+    EntryRules r(c.mask, EntryKind::Number, 0);
+    EXPECT_EQ(r.displayText(wb::Value(c.n)), QString::fromLatin1(c.atRest)) << c.n << " " << c.mask;
+    EXPECT_EQ(r.editText(wb::Value(c.n)), QString::fromLatin1(c.editing)) << c.n << " " << c.mask;
   }
 }
-#endif
+
+// Letters of a text template other than "9" and "!" are positions too.
+TEST(EntryRules, TemplatePositionsFollowTheMask) {
+  EntryRules r("@9 XX-AA", EntryKind::Text, 5);
+  EXPECT_EQ(typeInto(r, wb::Value(std::string(5, ' ')), QStringLiteral("1a2")).text, QStringLiteral("12-  "));
+  EntryRules letters("AA-NN", EntryKind::Text, 5);
+  Typed t = typeInto(letters, wb::Value(std::string(5, ' ')), u8("ก1bc9"));
+  EXPECT_EQ(t.text, u8("กb-c9"));
+  EXPECT_EQ(t.refused, 1);
+  EntryRules flag("", EntryKind::Logical, 0);
+  EXPECT_EQ(typeInto(flag, wb::Value(false), QStringLiteral("xt")).text, QStringLiteral("T"));
+}
 
 }  // namespace

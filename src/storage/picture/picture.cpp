@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -111,10 +112,8 @@ std::string formatNumberTemplate(double n, const Picture& p) {
   const std::string& t = p.templ;
   std::size_t dot = t.find('.');
   std::size_t intEnd = dot == std::string::npos ? t.size() : dot;
-  int decimals = 0;
-  if (dot != std::string::npos)
-    for (std::size_t i = dot + 1; i < t.size(); ++i)
-      if (isNumberSlot(t[i])) ++decimals;
+  const NumberSlots slots = *numberSlots(p);
+  const int decimals = slots.decimals;
   if (!std::isfinite(n)) return overflow(t);
   if (p.blankWhenZero && n == 0) return std::string(t.size(), ' ');
 
@@ -125,10 +124,8 @@ std::string formatNumberTemplate(double n, const Picture& p) {
   std::string fracDigits =
       decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
   bool neg = r < 0 && digits.find_first_not_of("0.") != std::string::npos;
-  bool hasIntSlot = false;
-  for (std::size_t i = 0; i < intEnd; ++i) hasIntSlot = hasIntSlot || isNumberSlot(t[i]);
   // ".99" shows 0.5 as ".50": the units zero has no place and is dropped.
-  if (!hasIntSlot && intDigits == "0") intDigits.clear();
+  if (slots.integers == 0 && intDigits == "0") intDigits.clear();
 
   std::string out;
   // Lays the digits over the template; false when they do not fit.
@@ -168,9 +165,7 @@ std::string formatNumberTemplate(double n, const Picture& p) {
 }
 
 std::string formatNumberValue(double n, const Picture& p) {
-  bool hasSlot = false;
-  for (char c : p.templ) hasSlot = hasSlot || isNumberSlot(c);
-  if (!hasSlot) {
+  if (!numberSlots(p)) {
     std::string s = numberStrDefault(n);
     if (p.blankWhenZero && n == 0) s.assign(s.size(), ' ');
     if (p.templ.empty()) return windowed(p.leftAlign ? leftAligned(std::move(s)) : s, p);
@@ -268,6 +263,53 @@ std::string numberStrDefault(double n) {
   return s.size() >= width ? s : padLeft(s, width);
 }
 
+std::optional<NumberSlots> numberSlots(const Picture& p) {
+  NumberSlots slots;
+  bool afterPoint = false;
+  for (char c : p.templ) {
+    if (c == '.') {
+      afterPoint = true;
+    } else if (isNumberSlot(c)) {
+      ++(afterPoint ? slots.decimals : slots.integers);
+    } else if (c == ',' && !afterPoint) {
+      slots.grouped = true;
+    }
+  }
+  if (slots.integers + slots.decimals == 0) return std::nullopt;
+  return slots;
+}
+
+std::string groupDigits(const Picture& p, std::string_view digits) {
+  const std::string& t = p.templ;
+  std::size_t intEnd = std::min(t.find('.'), t.size());
+  std::string out;
+  std::size_t di = digits.size();
+  for (std::size_t i = intEnd; i-- > 0 && di > 0;) {
+    if (isNumberSlot(t[i])) {
+      out.insert(out.begin(), digits[--di]);
+    } else if (t[i] == ',') {
+      out.insert(out.begin(), ',');
+    }
+  }
+  return std::string(digits.substr(0, di)) + out;
+}
+
+PictureEditing pictureEditing(const Picture& p, ValueType type) {
+  switch (type) {
+    case ValueType::Number: return PictureEditing::Number;
+    case ValueType::Date:
+    case ValueType::Logical: return PictureEditing::Fixed;
+    default: return p.templ.empty() ? PictureEditing::Free : PictureEditing::Fixed;
+  }
+}
+
+Picture entryPicture(const Picture& p, ValueType type) {
+  Picture e = p;
+  if (type == ValueType::Date && e.templ.empty()) e.templ = "99/99/9999";
+  if (type == ValueType::Logical) e.templ = "L";
+  return e;
+}
+
 std::size_t pictureWidth(const Picture& p) { return p.templ.size(); }
 
 bool pictureEditable(const Picture& p, std::size_t pos, ValueType type) {
@@ -284,11 +326,9 @@ std::optional<char> pictureAccept(const Picture& p, std::size_t pos, char c, Val
     if (isDigit(c) || sign) return c;
     return std::nullopt;
   }
+  if (p.digitsOnly && !isDigit(c)) return std::nullopt;
   char up = p.upper ? toUpper(c) : c;
-  if (p.templ.empty()) {
-    if (p.digitsOnly && !isDigit(c)) return std::nullopt;
-    return up;
-  }
+  if (p.templ.empty()) return up;
   switch (p.templ[pos]) {
     case '9':
       return isDigit(c) ? std::optional<char>(c) : std::nullopt;
@@ -309,7 +349,6 @@ std::optional<char> pictureAccept(const Picture& p, std::size_t pos, char c, Val
       return u == 'Y' || u == 'N' ? std::optional<char>(u) : std::nullopt;
     }
     default:  // 'X'
-      if (p.digitsOnly && !isDigit(c)) return std::nullopt;
       return up;
   }
 }

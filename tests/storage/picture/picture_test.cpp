@@ -10,20 +10,38 @@ namespace wb {
 namespace {
 
 TEST(Picture, ParsesFunctionsAndTemplate) {
-  Picture p = parsePicture("@!S30");
-  EXPECT_TRUE(p.upper);
-  EXPECT_EQ(p.window, 30);
-  EXPECT_TRUE(p.templ.empty());
-  p = parsePicture("@R 999-999");
-  EXPECT_TRUE(p.insertLiterals);
-  EXPECT_EQ(p.templ, "999-999");
-  p = parsePicture("@9");
-  EXPECT_TRUE(p.digitsOnly);
-  p = parsePicture("99,999.99");
-  EXPECT_FALSE(p.upper);
-  EXPECT_EQ(p.templ, "99,999.99");
-  p = parsePicture("@s5");
-  EXPECT_EQ(p.window, 5);
+  struct Case {
+    const char* mask;
+    const char* functions;  // the flags set: ! 9 R Z B
+    int window;
+    const char* templ;
+  } cases[] = {
+      {"@!S30", "!", 30, ""},
+      {"@R 999-999", "R", 0, "999-999"},
+      {"@9", "9", 0, ""},
+      {"99,999.99", "", 0, "99,999.99"},
+      {"@s5", "", 5, ""},
+      {"@! 999", "!", 0, "999"},
+      {"@rz 99.9", "RZ", 0, "99.9"},
+      {"@B 9999", "B", 0, "9999"},
+      {"@!9S12 XX", "!9", 12, "XX"},
+      {"@", "", 0, ""},
+      {"", "", 0, ""},
+      {"@! ", "!", 0, ""},
+      {"99 99", "", 0, "99 99"},  // a blank in a template is a literal
+  };
+  for (const auto& c : cases) {
+    Picture p = parsePicture(c.mask);
+    std::string f;
+    if (p.upper) f += '!';
+    if (p.digitsOnly) f += '9';
+    if (p.insertLiterals) f += 'R';
+    if (p.blankWhenZero) f += 'Z';
+    if (p.leftAlign) f += 'B';
+    EXPECT_EQ(f, c.functions) << c.mask;
+    EXPECT_EQ(p.window, c.window) << c.mask;
+    EXPECT_EQ(p.templ, c.templ) << c.mask;
+  }
 }
 
 TEST(Picture, Numbers) {
@@ -54,6 +72,13 @@ TEST(Picture, Numbers) {
       {1230, "99:99", "12:30"},
       {5, "99:99", "  : 5"},
       {1e300, "999", "***"},
+      {1234.5, "99,999.99", " 1,234.50"},
+      {0.5, "99,999.99", "     0.50"},
+      {-123, "99,999", "  -123"},
+      {123456, "99,999", "******"},
+      {123456.7, "99,999.99", "******.**"},
+      {7, "9999999", "      7"},
+      {0, "99,999", "     0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(formatPicture(Value(c.n), c.mask), c.want) << c.n << " " << c.mask;
@@ -154,6 +179,14 @@ TEST(Picture, EntryRules) {
       {"999,999.99", ValueType::Number, 7, '.', -1},
       {"99999,!,9,9,999,999,999", ValueType::Text, 6, 'e', 'E'},
       {"99999,!,9,9,999,999,999", ValueType::Text, 5, ',', -1},
+      // "@9" holds at every position of a template too.
+      {"@9 !!!", ValueType::Text, 0, 'a', -1},
+      {"@9 XXX", ValueType::Text, 0, '4', '4'},
+      {"@9 ###", ValueType::Text, 0, '-', -1},
+      {"99/99/9999", ValueType::Date, 0, '3', '3'},
+      {"99/99/9999", ValueType::Date, 2, '3', -1},
+      {"L", ValueType::Logical, 0, 'n', 'N'},
+      {"L", ValueType::Logical, 0, '1', -1},
   };
   for (const auto& c : cases) {
     auto got = pictureAccept(parsePicture(c.mask), c.pos, c.typed, c.type);
@@ -170,6 +203,66 @@ TEST(Picture, EntryRules) {
   EXPECT_EQ(pictureWidth(parsePicture("@!S30")), 0u);
   EXPECT_FALSE(pictureEditable(parsePicture("99/99/9999"), 2, ValueType::Text));
   EXPECT_TRUE(pictureEditable(parsePicture("99/99/9999"), 3, ValueType::Text));
+}
+
+TEST(Picture, NumberSlotsAndGrouping) {
+  struct Case {
+    const char* mask;
+    int integers;  // -1: no digit position
+    int decimals;
+    bool grouped;
+    const char* digits;
+    const char* laidOut;
+  } cases[] = {
+      {"999,999,999.99", 9, 2, true, "1234567", "1,234,567"},
+      {"99,999", 5, 0, true, "123", "123"},
+      {"99,999", 5, 0, true, "1234", "1,234"},
+      {"99,999", 5, 0, true, "1234567", "1234,567"},  // beyond the template: ungrouped in front
+      {"99,999.999", 5, 3, true, "", ""},
+      {".99", 0, 2, false, "", ""},
+      {"9999999", 7, 0, false, "1234", "1234"},
+      {"99:99", 4, 0, false, "1234", "1234"},  // other literals are left out
+      {"@Z 999,999", 6, 0, true, "4321", "4,321"},
+      {"@!", -1, 0, false, "", ""},
+      {"!!!", -1, 0, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    Picture p = parsePicture(c.mask);
+    auto slots = numberSlots(p);
+    if (c.integers < 0) {
+      EXPECT_FALSE(slots.has_value()) << c.mask;
+      continue;
+    }
+    ASSERT_TRUE(slots.has_value()) << c.mask;
+    EXPECT_EQ(slots->integers, c.integers) << c.mask;
+    EXPECT_EQ(slots->decimals, c.decimals) << c.mask;
+    EXPECT_EQ(slots->grouped, c.grouped) << c.mask;
+    EXPECT_EQ(groupDigits(p, c.digits), c.laidOut) << c.mask << " " << c.digits;
+  }
+}
+
+TEST(Picture, HowAFieldEdits) {
+  struct Case {
+    const char* mask;
+    ValueType type;
+    PictureEditing editing;
+    const char* entryTempl;
+  } cases[] = {
+      {"99:99", ValueType::Text, PictureEditing::Fixed, "99:99"},
+      {"@!", ValueType::Text, PictureEditing::Free, ""},
+      {"@!S30", ValueType::Text, PictureEditing::Free, ""},
+      {"", ValueType::Text, PictureEditing::Free, ""},
+      {"99,999", ValueType::Number, PictureEditing::Number, "99,999"},
+      {"", ValueType::Number, PictureEditing::Number, ""},
+      {"", ValueType::Date, PictureEditing::Fixed, "99/99/9999"},
+      {"99/99/99", ValueType::Date, PictureEditing::Fixed, "99/99/99"},
+      {"", ValueType::Logical, PictureEditing::Fixed, "L"},
+  };
+  for (const auto& c : cases) {
+    Picture p = parsePicture(c.mask);
+    EXPECT_EQ(pictureEditing(p, c.type), c.editing) << c.mask;
+    EXPECT_EQ(entryPicture(p, c.type).templ, c.entryTempl) << c.mask;
+  }
 }
 
 }  // namespace
