@@ -14,9 +14,10 @@
 #include <filesystem>
 
 #include "codes/screens/code_commands.h"
-#include "shell/core/ini_file.h"
+#include "documents/pdf_output.h"
 #include "login_dialog.h"
 #include "main_window.h"
+#include "shell/core/ini_file.h"
 #include "station.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
@@ -25,7 +26,6 @@
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/screenshot.h"
-#include "weighing/documents/pdf_output.h"
 
 namespace wb {
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "codes/screens/code_browser.h"
+#include "documents/proprn.h"
+#include "ledger/record_delete.h"
 #include "scale/screens/read_weight.h"
 #include "shell/core/screen_guard.h"
 #include "shell/core/paths.h"
@@ -22,7 +24,6 @@
 #include "weighing/core/edit_buffer.h"
 #include "weighing/core/navigation.h"
 #include "weighing/core/payment.h"
-#include "weighing/core/record_delete.h"
 #include "weighing/core/save.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing/core/step.h"
@@ -30,7 +31,6 @@
 #include "weighing/core/weigh_calc.h"
 #include "weighing/core/weigh_view.h"
 #include "weighing/core/weighing_kinds.h"
-#include "weighing/documents/proprn.h"
 
 namespace wb {
 
