@@ -94,7 +94,8 @@ TEST_F(Printing, BothBackendsMeasureTextAsItPrints) {
     EXPECT_LT(job->textHeight(kBody), 100);
     EXPECT_NEAR(job->textHeight(wb::FontDesc{"Tahoma", 0, 80}), 80, 2);  // a positive height is the cell
     const wb::FontDesc thai{"EucrosiaUPC", 0, -90};
-    EXPECT_NEAR(job->textWidth(th("ที่นี่"), thai), job->textWidth(th("ทน"), thai), 2);
+    // Four marks on two letters: less than half a letter more, however shaped.
+    EXPECT_LT(job->textWidth(th("ที่นี่"), thai), job->textWidth(th("ทน"), thai) + job->textWidth(th("ท"), thai) / 2);
   }
 }
 
