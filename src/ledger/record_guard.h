@@ -1,5 +1,5 @@
 #pragma once
-// The weighing record a step or a delete works on, as it was seen when the
+// The record a step or a delete works on, as it was seen when the
 // work began, and the check that it is still so once locked. No lock is
 // held while the operator works, so another workstation may have finished,
 // deleted or settled the record meanwhile; writing over that would apply
@@ -34,7 +34,7 @@ RecordState recordState(const WorkArea& a);
 bool sameState(const RecordState& a, const RecordState& b);
 
 // The area of "wdata", made current. RuntimeError(UnknownName) when no
-// weighing table is open under that alias.
+// transaction table is open under that alias.
 WorkArea& wdataArea();
 
 // Goes to the record `seen` and locks it (waiting without limit), which
