@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "codes/screens/code_commands.h"
+#include "documents/pdf_output.h"
 #include "shell/core/ini_file.h"
 #include "shell/screens/login_dialog.h"
 #include "shell/screens/main_window.h"
@@ -26,7 +27,6 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
-#include "weighing/documents/pdf_output.h"
 #include "weighing/screens/purchase_tour.h"
 
 namespace wb {

@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "font_desc.h"
+#include "storage/core/font_desc.h"
 
 namespace ui {
+
+// Fonts are described as the settings name them.
+using wb::FontDesc;
 
 struct FontSubstitute {
   const char* windowsName;

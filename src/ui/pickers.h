@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "font_desc.h"
+#include "storage/core/font_desc.h"
 #include "storage/core/date.h"
 
 namespace ui {
+
+// Fonts are described as the settings name them.
+using wb::FontDesc;
 
 // A calendar starting at `start` (today when empty). Empty when cancelled.
 std::optional<wb::Date> pickDate(wb::Date start = wb::kEmptyDate, const std::string& title = {});

@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "fonts.h"
 #include "messages.h"
@@ -23,9 +24,14 @@
 
 namespace ui {
 
+using wb::Align;
+using wb::PenStyle;
+using wb::PrintOp;
+using wb::Rgb;
+
 namespace {
 
-QColor toColour(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toColour(Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 Qt::PenStyle toStyle(PenStyle s) {
   switch (s) {
@@ -189,6 +195,16 @@ QtPrintJob::QtPrintJob(PrintTarget target, std::string pdfPath, std::string docu
 
 QtPrintJob::~QtPrintJob() {
   if (ownsPrinter_) delete printer_;
+}
+
+int QtPrintJob::textWidth(const std::string& text, const wb::FontDesc& font) const {
+  QFontMetricsF m(makeFont(font, dpi_));
+  return static_cast<int>(std::lround(m.horizontalAdvance(qs(text))));
+}
+
+int QtPrintJob::textHeight(const wb::FontDesc& font) const {
+  QFontMetricsF m(makeFont(font, dpi_));
+  return static_cast<int>(std::lround(m.ascent() + m.descent()));
 }
 
 bool QtPrintJob::finish() {

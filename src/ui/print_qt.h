@@ -1,12 +1,13 @@
 #pragma once
-// The Qt backend of PrintJob: the operations are kept as they come and
+// The Qt backend of wb::PrintJob: the operations are kept as they come and
 // rendered when the job finishes, onto the printer, into a PDF file, or
 // into a preview dialog from which the operator prints or saves a PDF.
+// Text is measured with the fonts it will print in.
 
 #include <QPageLayout>
 #include <QString>
 
-#include "print_job.h"
+#include "storage/core/print_job.h"
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -15,7 +16,7 @@ namespace ui {
 
 enum class PrintTarget { Printer, Pdf, Preview };
 
-class QtPrintJob : public RecordingPrintJob {
+class QtPrintJob : public wb::RecordingPrintJob {
  public:
   // Printer and Preview lay out for the process's printer (printerSetup()
   // chooses it) or, when `printerName` names an installed printer, for that
@@ -24,10 +25,12 @@ class QtPrintJob : public RecordingPrintJob {
              std::string printerName = {}, int pdfDpi = 300);
   ~QtPrintJob() override;
 
+  int textWidth(const std::string& text, const wb::FontDesc& font) const override;
+  int textHeight(const wb::FontDesc& font) const override;
   bool finish() override;
 
   // Draws recorded operations onto a paged device whose resolution is `dpi`.
-  static bool render(const std::vector<PrintOp>& ops, QPagedPaintDevice& device, int dpi);
+  static bool render(const std::vector<wb::PrintOp>& ops, QPagedPaintDevice& device, int dpi);
 
  private:
   PrintTarget target_;
@@ -42,7 +45,7 @@ class QtPrintJob : public RecordingPrintJob {
 QPrinter& sharedPrinter();
 
 // Writes operations as a PDF with the given page layout.
-bool writePdf(const std::vector<PrintOp>& ops, int dpi, const QPageLayout& layout,
+bool writePdf(const std::vector<wb::PrintOp>& ops, int dpi, const QPageLayout& layout,
               const QString& path, const QString& title = {});
 
 }  // namespace ui

@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "documents/pdf_text.h"
 #include "shell/core/baht.h"
 #include "storage/core/text.h"
-#include "weighing/documents/pdf_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "ui/pickers.h"
-#include "ui/print_job.h"
 #include "ui/print_qt.h"
 #include "ui/robot.h"
 #include "ui_test_app.h"
@@ -19,7 +19,7 @@ using wb::th;
 
 namespace {
 
-const ui::FontDesc kBody{"Tahoma", 0, -50};
+const wb::FontDesc kBody{"Tahoma", 0, -50};
 
 QString pdfText(const QString& pdf, bool bbox = false) {
   QProcess p;
@@ -43,13 +43,13 @@ QRectF wordBox(const QString& bboxHtml, const QString& word) {
 }
 
 // Two pages: a heading right-aligned, a line, Thai text.
-void layOut(ui::PrintJob& job) {
+void layOut(wb::PrintJob& job) {
   job.startPage();
   job.text(300, 600, "Invoice 123", kBody);
-  job.text(300, 2000, "RIGHT", kBody, ui::Align::Right);
-  job.line(400, 300, 400, 2100, ui::PenSpec{4, {0, 0, 0}, ui::PenStyle::Solid});
+  job.text(300, 2000, "RIGHT", kBody, wb::Align::Right);
+  job.line(400, 300, 400, 2100, wb::PenSpec{4, {0, 0, 0}, wb::PenStyle::Solid});
   job.endPage();
-  job.text(600, 300, th("ใบชั่งน้ำหนัก 0042"), ui::FontDesc{"EucrosiaUPC", 0, -90});
+  job.text(600, 300, th("ใบชั่งน้ำหนัก 0042"), wb::FontDesc{"EucrosiaUPC", 0, -90});
   job.bitmap(900, 300, 200, 100, "/no/such/file.bmp");
   job.finish();
 }
@@ -64,21 +64,39 @@ class Printing : public ::testing::Test {
 };
 
 TEST_F(Printing, RecordingKeepsPagesAndOperations) {
-  ui::RecordingPrintJob job;
+  wb::RecordingPrintJob job;
   layOut(job);
   EXPECT_TRUE(job.finished());
   auto pages = job.pages();
   ASSERT_EQ(pages.size(), 2u);  // drawing after endPage() started the second
   ASSERT_EQ(pages[0].size(), 3u);
-  EXPECT_EQ(pages[0][1].align, ui::Align::Right);
-  EXPECT_EQ(pages[0][2].kind, ui::PrintOp::Kind::Line);
+  EXPECT_EQ(pages[0][1].align, wb::Align::Right);
+  EXPECT_EQ(pages[0][2].kind, wb::PrintOp::Kind::Line);
   EXPECT_EQ(pages[0][2].pen.width, 4);
   EXPECT_EQ(pages[1][0].text, th("ใบชั่งน้ำหนัก 0042"));
-  EXPECT_EQ(pages[1][1].kind, ui::PrintOp::Kind::Bitmap);
+  EXPECT_EQ(pages[1][1].kind, wb::PrintOp::Kind::Bitmap);
   EXPECT_EQ(job.dpiX(), 300);
   EXPECT_GT(job.textWidth("Invoice 123", kBody), job.textWidth("Invoice", kBody));
   EXPECT_GT(job.textHeight(kBody), 50);  // a cell is taller than the character height
   EXPECT_LT(job.textHeight(kBody), 100);
+}
+
+// Right-aligned and centred document texts are placed by these measures:
+// the recording job's cell estimate and the Qt job's real fonts agree on
+// what grows and on Thai marks taking no room of their own.
+TEST_F(Printing, BothBackendsMeasureTextAsItPrints) {
+  wb::RecordingPrintJob recording;
+  ui::QtPrintJob qt(ui::PrintTarget::Pdf, dir.filePath(QStringLiteral("m.pdf")).toStdString(), "m");
+  for (const wb::PrintJob* job : {static_cast<const wb::PrintJob*>(&recording),
+                                  static_cast<const wb::PrintJob*>(&qt)}) {
+    EXPECT_GT(job->textWidth("Invoice 123", kBody), job->textWidth("Invoice", kBody));
+    EXPECT_GT(job->textHeight(kBody), 50);
+    EXPECT_LT(job->textHeight(kBody), 100);
+    EXPECT_NEAR(job->textHeight(wb::FontDesc{"Tahoma", 0, 80}), 80, 2);  // a positive height is the cell
+    const wb::FontDesc thai{"EucrosiaUPC", 0, -90};
+    // Four marks on two letters: less than half a letter more, however shaped.
+    EXPECT_LT(job->textWidth(th("ที่นี่"), thai), job->textWidth(th("ทน"), thai) + job->textWidth(th("ท"), thai) / 2);
+  }
 }
 
 TEST_F(Printing, PdfCarriesTextAtItsPlace) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "storage/core/colour.h"
 #include "storage/core/value.h"
 
 namespace wb {
@@ -13,13 +14,6 @@ namespace wb {
 // or "" when there is none. SPLIT("09600,E,7,1", 1) is 9600.
 Value SPLIT(std::string_view text, int k, std::string_view delimiter = ",",
             std::string_view kind = "N");
-
-struct Rgb {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  bool operator==(const Rgb&) const = default;
-};
 
 // Text colour of a browse row: red for a record carrying the deletion mark,
 // black otherwise.

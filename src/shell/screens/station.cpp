@@ -24,6 +24,7 @@
 #include "storage/table/work_areas.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
+#include "ui/print_devices_qt.h"
 #include "users/login.h"
 
 namespace wb {
@@ -46,6 +47,7 @@ void initUserInterface() {
   initShellStorage();
   installErrorHandling(&errorDialog());
   setPrompter(&boxes);
+  ui::installQtPrinting();
   installUiSound();
 #ifdef WBSYS_HAVE_EXPR
   registerShellFunctions();

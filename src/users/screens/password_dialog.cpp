@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "account_rules.h"
 #include "storage/core/error.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
@@ -11,6 +10,7 @@
 #include "ui/dialog.h"
 #include "ui/entry.h"
 #include "ui/sound.h"
+#include "users/account_rules.h"
 #include "users/login.h"
 
 namespace wb {

@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdio>
 
-#include "account_rules.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/entry.h"
+#include "users/account_rules.h"
 
 namespace wb {
 

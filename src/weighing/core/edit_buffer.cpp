@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "record_guard.h"
+#include "ledger/record_guard.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"

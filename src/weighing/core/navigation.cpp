@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "record_guard.h"
+#include "ledger/record_guard.h"
 #include "storage/core/text.h"
 #include "storage/table/work_areas.h"
 #include "weigh_view.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "money_compare.h"
+#include "ledger/money_compare.h"
 #include "shell/core/number_helpers.h"
 #include "shell/core/settings.h"
 #include "storage/core/var_store.h"

@@ -1,9 +1,9 @@
 #include "save.h"
 
-#include "balances.h"
 #include "edit_buffer.h"
+#include "ledger/balances.h"
+#include "ledger/record_guard.h"
 #include "payment.h"
-#include "record_guard.h"
 #include "shell/core/consec.h"
 #include "step.h"
 #include "storage/catalog/opening.h"

@@ -1,7 +1,7 @@
 #include "screen_tables.h"
 
 #include "edit_buffer.h"
-#include "record_guard.h"
+#include "ledger/record_guard.h"
 #include "screen_settings.h"
 #include "step.h"
 #include "storage/catalog/catalog.h"

@@ -1,14 +1,15 @@
 #include "step.h"
 
 #include "edit_buffer.h"
+#include "ledger/screen_step.h"
 #include "shell/core/consec.h"
 #include "shell/core/number_helpers.h"
 #include "shell/core/sound.h"
-#include "station_clock.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
+#include "users/station_clock.h"
 #include "weigh_calc.h"
 #include "weigh_view.h"
 #include "weighing_kinds.h"
@@ -23,7 +24,7 @@ RecordPlace gCancelPlace;
 RecordState gSeen;
 bool gWeightTaken = false;
 
-void setStep(int step) { vars().set("CSTEP", Value(step)); }
+void setStep(int step) { vars().set(kStepVar, Value(step)); }
 
 void remember(WorkArea& a) {
   gCancelPlace = placeOf(a);
@@ -32,7 +33,7 @@ void remember(WorkArea& a) {
 
 }  // namespace
 
-int currentStep() { return static_cast<int>(vars().number("CSTEP")); }
+int currentStep() { return screenStep(); }
 
 void endStep() {
   setStep(kStepBrowse);

@@ -6,7 +6,7 @@
 // what the step saw of its record is remembered and checked again when
 // the save locks it (record_guard.h).
 
-#include "record_guard.h"
+#include "ledger/record_guard.h"
 #include "truck_search.h"
 
 namespace wb {
@@ -47,8 +47,6 @@ void PCANCEL();
 bool screenMayClose();
 
 // Messages (UTF-8).
-inline constexpr const char* kMsgSettled = "รายการนี้มีบันทึกการชำระแล้ว";
-inline constexpr const char* kTitleNotAllowed = "  ไม่อนุญาตให้แก้ไขข้อมูล";
 inline constexpr const char* kMsgMarkedDeleted = "ข้อมูลนี้ถูกสั่งลบ";
 
 }  // namespace wb

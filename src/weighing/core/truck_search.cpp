@@ -1,6 +1,6 @@
 #include "truck_search.h"
 
-#include "record_guard.h"
+#include "ledger/record_guard.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "balance_rows.h"
 #include "formula_eval.h"
+#include "ledger/balance_rows.h"
 #include "payment.h"
 #include "screen_settings.h"
 #include "shell/core/number_helpers.h"

@@ -2,22 +2,20 @@
 
 #include <stdexcept>
 
-#include "storage/core/text.h"
-
 namespace wb {
 
 namespace {
 
 const WeighingKind kKinds[5] = {
-    {1, "TRK01", "WDATA1", "  ส่วนบันทึกข้อมูลการชั่งรับซื้อเข้า", "CFARMER", "CFARNAME", "Farmer", 1, "APACC",
+    {1, kWeighingCodes[0], "WDATA1", "  ส่วนบันทึกข้อมูลการชั่งรับซื้อเข้า", "CFARMER", "CFARNAME", "Farmer", 1, "APACC",
      WeightRule::InAtLeastOut, true, true, false},
-    {2, "TRK02", "WDATA2", "  ส่วนบันทึกข้อมูลการชั่งคืนสินค้า", "CFARMER", "CFARNAME", "Farmer", 1, "APACC",
+    {2, kWeighingCodes[1], "WDATA2", "  ส่วนบันทึกข้อมูลการชั่งคืนสินค้า", "CFARMER", "CFARNAME", "Farmer", 1, "APACC",
      WeightRule::InAtMostOut, true, true, false},
-    {3, "TRK03", "WDATA3", "  ส่วนบันทึกข้อมูลการชั่งส่งสินค้า", "CCOMPANY", "CCOMNAME", "Company", 2, "ARACC",
+    {3, kWeighingCodes[2], "WDATA3", "  ส่วนบันทึกข้อมูลการชั่งส่งสินค้า", "CCOMPANY", "CCOMNAME", "Company", 2, "ARACC",
      WeightRule::InAtMostOut, true, false, true},
-    {4, "TRK04", "WDATA4", "  ส่วนบันทึกข้อมูลการชั่งรับคืนสินค้า", "CCOMPANY", "CCOMNAME", "Company", 2, "ARACC",
+    {4, kWeighingCodes[3], "WDATA4", "  ส่วนบันทึกข้อมูลการชั่งรับคืนสินค้า", "CCOMPANY", "CCOMNAME", "Company", 2, "ARACC",
      WeightRule::InAtLeastOut, true, false, true},
-    {5, "TRK05", "WDATA5", "  ส่วนบันทึกข้อมูลการรับจ้างชั่งรถ", "CCOMPANY", "CCOMNAME", "Company", 2, "ARACC",
+    {5, kWeighingCodes[4], "WDATA5", "  ส่วนบันทึกข้อมูลการรับจ้างชั่งรถ", "CCOMPANY", "CCOMNAME", "Company", 2, "ARACC",
      WeightRule::None, false, false, false},
 };
 
@@ -26,13 +24,6 @@ const WeighingKind kKinds[5] = {
 const WeighingKind& weighingKind(int kind) {
   if (kind < 1 || kind > 5) throw std::out_of_range("weighing kind");
   return kKinds[kind - 1];
-}
-
-int weighingKindOf(std::string_view code) {
-  std::string c = upper(trimRight(code));
-  for (const WeighingKind& k : kKinds)
-    if (c == k.code) return k.number;
-  return 0;
 }
 
 }  // namespace wb

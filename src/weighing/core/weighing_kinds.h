@@ -4,7 +4,7 @@
 // the table, the party and its buffers, the account table and the weight
 // rule of the second weighing.
 
-#include <string_view>
+#include "ledger/kind_codes.h"
 
 namespace wb {
 
@@ -36,11 +36,5 @@ struct WeighingKind {
 
 // REQUIRES: 1 <= kind <= 5 (std::out_of_range otherwise).
 const WeighingKind& weighingKind(int kind);
-// The kind of "TRK01" ... "TRK05" (trailing blanks ignored); 0 for any
-// other text.
-int weighingKindOf(std::string_view code);
-
-// The alias under which a weighing screen opens its table.
-inline constexpr const char* kWdata = "wdata";
 
 }  // namespace wb

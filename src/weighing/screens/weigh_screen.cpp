@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "documents/proprn.h"
+#include "ledger/record_delete.h"
 #include "records/screens/record_screen.h"
 #include "scale/screens/read_weight.h"
 #include "shell/core/screen_guard.h"
@@ -16,7 +18,6 @@
 #include "weighing/core/edit_buffer.h"
 #include "weighing/core/navigation.h"
 #include "weighing/core/payment.h"
-#include "weighing/core/record_delete.h"
 #include "weighing/core/save.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing/core/step.h"
@@ -24,7 +25,6 @@
 #include "weighing/core/weigh_calc.h"
 #include "weighing/core/weigh_view.h"
 #include "weighing/core/weighing_kinds.h"
-#include "weighing/documents/proprn.h"
 
 namespace wb {
 

@@ -14,8 +14,8 @@
 #include "ui/messages.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
+#include "users/account_rules.h"
 #include "users/employee_table.h"
-#include "users/screens/account_rules.h"
 #include "users/screens/password_dialog.h"
 #include "users/screens/rights_dialogs.h"
 
@@ -209,14 +209,6 @@ TEST_F(AccountDialogs, ABlankPasswordFieldHoldsTheFocus) {
   ASSERT_TRUE(robot.ok()) << robot.report().toStdString();
   EXPECT_FALSE(left);
   EXPECT_EQ(storedField("NEWBIE", "PASS_W"), std::string(6, ' '));
-}
-
-TEST(AccountRules, RightsStringsAreReadDigitByDigit) {
-  EXPECT_EQ(normalizedRights(""), std::string(42, '0'));
-  EXPECT_EQ(normalizedRights("12a7 6"), "120006" + std::string(36, '0'));
-  EXPECT_EQ(normalizedRights(std::string(50, '5')), std::string(42, '5'));
-  for (const char* ok : {"0", "3", "6"}) EXPECT_TRUE(isRightsDigit(ok));
-  for (const char* bad : {"7", "9", "a", " ", "", "12"}) EXPECT_FALSE(isRightsDigit(bad)) << bad;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // UPSTATUS for every kind and detail code, the field-change audit of an
 // edit, and the balance effects of saving, editing and deleting.
 
+#include "ledger/balances.h"
+#include "ledger/record_delete.h"
 #include "weigh_driver.h"
-#include "weighing/core/balances.h"
 #include "weighing/core/edit_buffer.h"
-#include "weighing/core/record_delete.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing_fixture.h"
 

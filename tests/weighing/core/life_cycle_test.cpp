@@ -1,11 +1,11 @@
 // A weighing's life-cycle without screens: the steps, the plate search,
 // running numbers, the save sequence and its refusals.
 
+#include "ledger/record_delete.h"
 #include "shell/core/consec.h"
 #include "weigh_driver.h"
 #include "weighing/core/edit_buffer.h"
 #include "weighing/core/navigation.h"
-#include "weighing/core/record_delete.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
+#include "ledger/balance_rows.h"
+#include "ledger/money_compare.h"
+#include "ledger/record_guard.h"
 #include "shell/core/number_helpers.h"
 #include "weigh_driver.h"
-#include "weighing/core/balance_rows.h"
-#include "weighing/core/money_compare.h"
-#include "weighing/core/record_guard.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing_fixture.h"
 

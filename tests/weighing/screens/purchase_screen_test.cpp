@@ -10,15 +10,15 @@
 
 #include "child_process.h"
 #include "codes/code_tables.h"
+#include "documents/document_output.h"
+#include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "ui/messages.h"
-#include "ui/print_job.h"
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
 #include "weighing/core/weighing_fixture.h"
-#include "weighing/documents/document_output.h"
 #include "weighing/screens/weigh_screen.h"
 
 namespace wb::weighing_test {
@@ -46,9 +46,9 @@ using uitest::ensureApp;
 // Documents printed, by name; each job recorded, not drawn.
 class RecordingOutput : public DocumentOutput {
  public:
-  std::unique_ptr<ui::PrintJob> begin(const std::string&, const DocumentInfo& doc) override {
+  std::unique_ptr<PrintJob> begin(const std::string&, const DocumentInfo& doc) override {
     names.push_back(doc.name);
-    return std::make_unique<ui::RecordingPrintJob>();
+    return std::make_unique<RecordingPrintJob>();
   }
   std::vector<std::string> names;
 };
