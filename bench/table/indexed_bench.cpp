@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "storage/catalog/storage_init.h"
 #include "storage/table/work_areas.h"
 #include "weighing.h"
 
@@ -52,6 +53,7 @@ std::string indexPath(const std::string& base, int n) { return base + kIndexFile
 
 // A new table `base`.DBF with the three (empty) index files beside it.
 void createIndexed(const std::string& base) {
+  initStorage();
   createTable(base + "W", weighingLayout());
   WorkAreas w;
   w.open(base + "W", "wdata", OpenMode::Exclusive);
@@ -59,6 +61,7 @@ void createIndexed(const std::string& base) {
 }
 
 void openIndexed(WorkAreas& w, const std::string& base, OpenMode mode = OpenMode::Shared) {
+  initStorage();
   if (!w.open(base + "W", "wdata", mode)) std::abort();
   for (int n = 0; n < 3; ++n) w.cur().orderListAdd(indexPath(base, n));
 }

@@ -7,6 +7,5 @@ bin=$1
 secs=${2:-300}
 corpus=${TMPDIR:-/tmp}/fuzz_dbf_corpus
 mkdir -p "$corpus"
-seeds="$here/../../../shared/fixtures/peer-ntx"
-[ -d "$seeds" ] || seeds=
+seeds="$here/../../tests/data/peer-ntx"
 exec "$bin" -max_total_time="$secs" -max_len=65536 -timeout=10 "$corpus" $seeds

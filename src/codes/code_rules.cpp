@@ -3,7 +3,7 @@
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/value.h"
-#include "storage/table/order.h"
+#include "storage/core/order.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {

@@ -6,7 +6,6 @@
 // and an output that records each printed job.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +29,8 @@
 #include "storage/core/var_store.h"
 #include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
+#include "support/scopes.h"
+#include "support/scratch_dir.h"
 
 namespace wb::doc_test {
 
@@ -89,19 +90,14 @@ inline const PrintOp* findText(const std::vector<PrintOp>& page, const std::stri
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wbdocs.XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
+    root_ = scratch_.path();
     for (const char* sub : {"tables", "data", "work"}) std::filesystem::create_directories(root_ + "/" + sub);
-    vars().clear();
     vars().set("CDRV1", root_ + "/tables/");
     vars().set("CDRV2", root_ + "/data/");
     vars().set("CDRV4", root_ + "/work/");
     vars().set("CUSER", std::string("CLERK"));
     initShellStorage();
     registerShellFunctions();
-    setEvalClock([] { return std::chrono::system_clock::from_time_t(1781870400); });  // 19/06/2026 12:00 UTC
-    oldPrompter_ = setPrompter(&said);
-    oldHandler_ = setErrorHandler(&handler);
     oldSound_ = setSoundPlayer(&sound);
     oldOutput_ = setDocumentOutput(&output);
     createTable(root_ + "/data/DOCS", {{"TICKET", 'C', 6, 0, 0},
@@ -126,12 +122,6 @@ class DocumentTest : public ::testing::Test {
     areas().closeAll();
     setDocumentOutput(oldOutput_);
     setSoundPlayer(oldSound_);
-    setErrorHandler(oldHandler_);
-    setPrompter(oldPrompter_);
-    setEvalClock({});
-    vars().clear();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Writes a template (lines given without line ends) as the station's
@@ -196,8 +186,12 @@ class DocumentTest : public ::testing::Test {
   RecordingOutput output;
 
  private:
-  Prompter* oldPrompter_ = nullptr;
-  ErrorHandler* oldHandler_ = nullptr;
+  // Destroyed bottom-up: the work areas close first, the folder goes last.
+  test::ScratchDir scratch_{"wbdocs"};
+  test::ScopedPrompter prompter_{&said};
+  test::ScopedErrorHandler errors_{&handler};
+  test::ScopedClock clock_{std::chrono::system_clock::from_time_t(1781870400)};  // 19/06/2026 12:00 UTC
+  test::ScopedProcessState state_;
   SoundPlayer* oldSound_ = nullptr;
   DocumentOutput* oldOutput_ = nullptr;
 };

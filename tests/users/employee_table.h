@@ -2,8 +2,6 @@
 // A scratch installation holding only the employee table, for the login
 // and rights tests (here and in the shell's screen tests).
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
+#include "support/scratch_dir.h"
 
 namespace wb::test_users {
 
@@ -29,18 +28,12 @@ struct Employee {
 
 class EmployeeFolder {
  public:
-  EmployeeFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wbusers.XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
+  EmployeeFolder() : path_(scratch_.path()) {
     initShellStorage();
     vars().set("CDRV1", path_ + "/");
     createCatalogTable(*findTable("EMPLOYEE"), path_ + "/");
   }
-  ~EmployeeFolder() {
-    areas().closeAll();
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  ~EmployeeFolder() { areas().closeAll(); }
   const std::string& path() const { return path_; }
 
   void add(const std::vector<Employee>& people) {
@@ -64,6 +57,7 @@ class EmployeeFolder {
   }
 
  private:
+  test::ScratchDir scratch_{"wbusers"};
   std::string path_;
 };
 

@@ -6,6 +6,7 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "users/rights.h"
+#include "support/scopes.h"
 
 namespace wb {
 namespace {
@@ -31,7 +32,8 @@ TEST(Rights, LevelOfAPosition) {
 
 TEST(Rights, AuthchkRefusesWithItsMessage) {
   RecordingPrompter said;
-  Prompter* old = setPrompter(&said);
+  test::ScopedPrompter scoped(&said);
+  test::ScopedProcessState clean;
   vars().set("CTRUSTEE", std::string("666666666666660"));  // 15 positions, the 15th is 0
 
   EXPECT_TRUE(AUTHCHK(1, 1));
@@ -46,8 +48,6 @@ TEST(Rights, AuthchkRefusesWithItsMessage) {
     EXPECT_EQ(m.text, th("คุณไม่มีอำนาจที่จะใช้คำสั่งนี้"));
     EXPECT_EQ(m.title, th("  ส่วนการกำหนดอำนาจ"));
   }
-  setPrompter(old);
-  vars().clear();
 }
 
 }  // namespace

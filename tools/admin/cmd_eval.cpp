@@ -15,14 +15,12 @@
 #include "storage/core/var_store.h"
 #include "storage/expr/expr.h"
 
-#ifdef WBSYS_HAVE_EXPR
 #include "shell/core/installation.h"
 #include "shell/core/settings.h"
 #include "shell/core/shell_functions.h"
 #include "storage/catalog/catalog.h"
 #include "storage/catalog/opening.h"
 #include "storage/table/work_areas.h"
-#endif
 
 namespace wbadmin {
 namespace {
@@ -83,7 +81,6 @@ std::pair<std::string, std::string> splitAssignment(const std::string& arg, cons
   return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
-#ifdef WBSYS_HAVE_EXPR
 
 // The program's globals as start-up leaves them, from the installation's
 // settings file (read only) or the defaults, and the public functions of
@@ -187,28 +184,6 @@ void applySetting(const std::string& key, const std::string& value) {
     wb::vars().set(global, text);
 }
 
-#else
-
-// Built without the shell's core: only the settings the evaluator's own
-// functions could consult.
-void prepareSettings() {}
-
-void applySetting(const std::string& key, const std::string& value) {
-  struct Row {
-    const char* key;
-    const char* global;
-  };
-  static const Row kRows[] = {{"Decimal", "CDECCOR"}, {"Payment", "CPAYCASE"}, {"Order", "CORCTRL"}};
-  for (const auto& r : kRows) {
-    if (wb::equalsNoCase(r.key, key) || wb::equalsNoCase(r.global, key)) {
-      wb::vars().set(r.global, toWindows874(value, "--setting " + key));
-      return;
-    }
-  }
-  fail("--setting: no setting is named '" + key + "'");
-}
-
-#endif
 
 int run(const Args& argsIn) {
   Args args = argsIn;
@@ -219,15 +194,9 @@ int run(const Args& argsIn) {
   std::string record = takeOption(args, "--record");
   if (args.size() != 1) fail("eval takes exactly one expression (quote it for the shell)");
   std::string text = toWindows874(args[0], "the expression");
-#ifdef WBSYS_HAVE_EXPR
   if (!record.empty() && table.empty()) fail("--record needs --table NAME");
   if (!table.empty() && settingsFile.empty()) settingsFile = "TRUCK.INI";
   prepareSettings(settingsFile);
-#else
-  if (!settingsFile.empty() || !table.empty() || !record.empty())
-    fail("--settings, --table and --record need the shell's core, which this build lacks");
-  prepareSettings();
-#endif
   for (const auto& s : settings) {
     auto [key, value] = splitAssignment(s, "--setting");
     applySetting(key, value);
@@ -241,7 +210,6 @@ int run(const Args& argsIn) {
   try {
     wb::EvalContext plain;  // no tables: every bare name is a variable
     wb::EvalContext* ctx = &plain;
-#ifdef WBSYS_HAVE_EXPR
     if (!table.empty()) {
       const wb::TableDef* t = wb::findTable(table);
       if (!t) fail("--table: the catalog has no table " + table + " (see 'wbsys-admin tables')");
@@ -254,7 +222,6 @@ int run(const Args& argsIn) {
       }
       ctx = &wb::defaultContext();
     }
-#endif
     Value v = wb::compile(text)->eval(*ctx);
     std::printf("%s\n", wb::toUtf8(v.toDisplay()).c_str());
     return 0;

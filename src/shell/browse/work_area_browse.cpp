@@ -3,7 +3,7 @@
 #include "shell/core/text_helpers.h"
 #include "storage/core/error.h"
 #include "storage/expr/expr.h"
-#include "storage/table/order.h"
+#include "storage/core/order.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {

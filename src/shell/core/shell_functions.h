@@ -10,7 +10,6 @@ namespace wb {
 
 // Registers ZERO, XROUND, STANG, DISC, EQCHECK, MONTHNAME, BCYEAR,
 // FIRSTDAY, LASTDAY, SPLIT, BIN2DEC, DEC2BIN and BAHT. Call once at start.
-// Only built when the expression evaluator is (WBSYS_HAVE_EXPR).
 void registerShellFunctions();
 
 }  // namespace wb

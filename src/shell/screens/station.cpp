@@ -14,9 +14,7 @@
 #include "shell/core/error_handling.h"
 #include "shell/core/installation.h"
 #include "shell/core/settings.h"
-#ifdef WBSYS_HAVE_EXPR
 #include "shell/core/shell_functions.h"
-#endif
 #include "sound_player.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
@@ -49,9 +47,7 @@ void initUserInterface() {
   setPrompter(&boxes);
   ui::installQtPrinting();
   installUiSound();
-#ifdef WBSYS_HAVE_EXPR
   registerShellFunctions();
-#endif
   registerScreenFunctions();
 }
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "ntx_header.h"
-#include "storage/table/order.h"
+#include "storage/core/order.h"
 
 namespace wb {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The two plug-ins of the work areas: the expression evaluator (index keys,
 // FOR conditions, relation keys, conditions given as text) and the index
-// files (opening, building, key encoding). Installed once at start-up; the
-// table engine itself knows neither format.
+// files (opening, building, key encoding). Installed once at start-up
+// (initStorage()); the table engine itself knows neither format.
 
 #include <functional>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dbf_table.h"
-#include "order.h"
+#include "storage/core/order.h"
 #include "storage/core/data_scope.h"
 #include "storage/core/value.h"
 
@@ -23,8 +23,8 @@ namespace wb {
 using CompiledText = std::function<Value(DataScope& scope)>;
 using TextCompiler = std::function<CompiledText(std::string_view text)>;
 
-// Installs the compiler; an empty function restores the default, which is
-// the expression evaluator when the engine was built with it, else none.
+// Installs the compiler (replacing the previous one); an empty function
+// leaves none. initStorage() installs the expression evaluator.
 void setTextCompiler(TextCompiler c);
 // Compiles through the installed compiler. Throws RuntimeError when there is
 // none or the text does not compile.
@@ -74,8 +74,8 @@ struct IndexBackend {
 };
 
 // Installs the index plug-in (replacing the previous one); a backend
-// without `open` restores the default, which is the NTX index files when
-// the engine is built with them, else none.
+// without `open` leaves none, and opening or building an order fails.
+// initStorage() installs the NTX index files.
 void setIndexBackend(IndexBackend b);
 const IndexBackend& indexBackend();
 

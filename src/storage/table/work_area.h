@@ -36,7 +36,7 @@
 
 #include "dbf_table.h"
 #include "engine_hooks.h"
-#include "order.h"
+#include "storage/core/order.h"
 
 namespace wb {
 

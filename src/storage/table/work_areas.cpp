@@ -10,10 +10,6 @@
 #include "storage/core/text.h"
 #include "table_error.h"
 
-#ifdef WB_TABLE_HAVE_EXPR
-#include "storage/expr/expr.h"
-#endif
-
 namespace wb {
 
 std::uint64_t WorkAreas::nextGeneration() {
@@ -241,14 +237,8 @@ std::uint32_t WorkAreas::AreaScope::reccount() const {
 }
 
 WorkAreas& areas() {
-  static WorkAreas* w = [] {
-    static WorkAreas instance;
-#ifdef WB_TABLE_HAVE_EXPR
-    defaultContext().data = &instance;
-#endif
-    return &instance;
-  }();
-  return *w;
+  static WorkAreas instance;
+  return instance;
 }
 
 // ---- file-level operations ------------------------------------------------------

@@ -7,7 +7,7 @@
 namespace wb {
 namespace {
 
-using test_support::TempDir;
+using test::ScratchDir;
 using test_support::readFile;
 using test_support::writeFile;
 using namespace std::string_literals;
@@ -78,7 +78,7 @@ TEST(IniFile, KeepsLfEndingsAndBytesAsTheyAre) {
 }
 
 TEST(IniFile, SaveReplacesAtomicallyAndFollowsLinks) {
-  TempDir dir;
+  ScratchDir dir;
   writeFile(dir / "real.ini", "[A]\r\nx=1\r\n");
   std::filesystem::create_symlink(dir / "real.ini", dir / "link.ini");
   IniFile ini;
@@ -94,7 +94,7 @@ TEST(IniFile, SaveReplacesAtomicallyAndFollowsLinks) {
 }
 
 TEST(IniFile, FailedSaveLeavesNothingBehind) {
-  TempDir dir;
+  ScratchDir dir;
   IniFile ini;
   ini.set("A", "x", "1");
   EXPECT_FALSE(ini.save(dir / "missing-folder/x.ini"));
@@ -102,7 +102,7 @@ TEST(IniFile, FailedSaveLeavesNothingBehind) {
 }
 
 TEST(IniFile, MissingOrOversizedFileLoadsEmpty) {
-  TempDir dir;
+  ScratchDir dir;
   IniFile ini;
   EXPECT_FALSE(ini.load(dir / "none.ini"));
   EXPECT_EQ(ini.serialize(), "");

@@ -6,6 +6,7 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "test_support.h"
+#include "support/scopes.h"
 
 namespace wb {
 namespace {
@@ -105,12 +106,13 @@ TEST(NumberHelpers, BinaryText) {
 
 TEST(NumberHelpers, EqcheckSpeaksOnlyWhenAmountsDiffer) {
   RecordingPrompter rec;
-  Prompter* old = setPrompter(&rec);
-  EXPECT_TRUE(EQCHECK("m", 1.004, 1.0));
-  EXPECT_TRUE(EQCHECK("m", 1.01, 1.0, true));
-  EXPECT_TRUE(rec.messages.empty());
-  EXPECT_FALSE(EQCHECK("sums differ", 1.01, 1.0));
-  setPrompter(old);
+  {
+    test::ScopedPrompter scoped(&rec);
+    EXPECT_TRUE(EQCHECK("m", 1.004, 1.0));
+    EXPECT_TRUE(EQCHECK("m", 1.01, 1.0, true));
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_FALSE(EQCHECK("sums differ", 1.01, 1.0));
+  }
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_EQ(rec.messages[0].text, "sums differ");
   EXPECT_EQ(rec.messages[0].title, th("  ส่วนตรวจสอบความถูกต้อง"));

@@ -11,7 +11,7 @@ namespace wb {
 namespace {
 
 using test_support::ShellTest;
-using test_support::TempDir;
+using test::ScratchDir;
 using test_support::writeFile;
 
 class Paths : public ShellTest {
@@ -20,7 +20,7 @@ class Paths : public ShellTest {
     ShellTest::SetUp();
     vars().set("VARFILE", dir / "TRUCK.INI");
   }
-  TempDir dir;
+  ScratchDir dir;
 };
 
 TEST(SafeFileName, RefusesEveryWayOutOfTheFolder) {

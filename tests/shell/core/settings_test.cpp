@@ -14,7 +14,7 @@ namespace {
 
 using test_support::readFile;
 using test_support::ShellTest;
-using test_support::TempDir;
+using test::ScratchDir;
 using test_support::writeFile;
 using namespace std::string_literals;
 
@@ -25,7 +25,7 @@ class Settings : public ShellTest {
     EXPECT_TRUE(ini.load(path));
     return ini;
   }
-  TempDir dir;
+  ScratchDir dir;
 };
 
 // The names formulas and templates see, in load order: a rename or a

@@ -9,7 +9,7 @@ namespace wb {
 namespace {
 
 using test_support::ShellTest;
-using test_support::TempDir;
+using test::ScratchDir;
 using test_support::writeFile;
 
 class Sound : public ShellTest {
@@ -26,7 +26,7 @@ class Sound : public ShellTest {
   }
   std::string sound(const std::string& name) { return dir / ("sounds/" + name); }
 
-  TempDir dir;
+  ScratchDir dir;
   RecordingSoundPlayer player;
   SoundPlayer* old_ = nullptr;
 };

@@ -2,7 +2,6 @@
 // A scratch folder per test and a clean variable store.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,40 +9,14 @@
 #include <string>
 
 #include "storage/core/var_store.h"
+#include "support/files.h"
+#include "support/scopes.h"
+#include "support/scratch_dir.h"
 
 namespace wb::test_support {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wbshell.XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
+using test::writeFile;
 
 // True when every line of `original` (split at LF) appears in `text`, in
 // the same order: a rewrite may add lines but loses none.
@@ -63,9 +36,8 @@ inline bool containsLinesInOrder(const std::string& text, const std::string& ori
 
 // Each test starts with an empty variable store.
 class ShellTest : public ::testing::Test {
- protected:
-  void SetUp() override { vars().clear(); }
-  void TearDown() override { vars().clear(); }
+ private:
+  test::ScopedProcessState state_;
 };
 
 }  // namespace wb::test_support

@@ -12,6 +12,7 @@
 #include "shell/core/error_log.h"
 #include "storage/expr/expr.h"
 #include "storage/table/table_error.h"
+#include "support/scopes.h"
 
 namespace wb {
 namespace {
@@ -151,15 +152,14 @@ TEST_F(ErrorHandling, ErrorLogOfAFailedExpression) {
   vars().set("CPASSW", Value("S3CR3T"));  // a password buffer, by its name
   vars().set("CPIN", Value("471147"));
   vars().markSecret("CPIN");
-  ErrorHandler* old = setErrorHandler(&handler);
   dialog.answer = ErrorAnswer::Default;
   Value v;
   {
+    test::ScopedErrorHandler scoped(&handler);
     WB_CALL_FRAME("TRSAVE1", {{"typed", Value("471147")}, {"kind", Value(1.0)}});
     EvalContext ctx;
     v = evaluateOr("CWIN + NOSUCHNAME", ctx, Value(0.0));
   }
-  setErrorHandler(old);
   EXPECT_EQ(v, Value(0.0));
 
   ASSERT_EQ(dialog.shown.size(), 1u);

@@ -14,6 +14,7 @@
 #include "shell/screens/error_dialog.h"
 #include "shell/screens/station.h"
 #include "storage/core/var_store.h"
+#include "support/fixture_paths.h"
 #include "users/employee_table.h"
 
 namespace wb::test_screens {
@@ -44,7 +45,7 @@ class Station : public ::testing::Test {
         {"GONE", th("ลาออกแล้ว"), "gone", std::string(42, '6'), true},
     });
     namespace fs = std::filesystem;
-    const fs::path demo = fs::path(WBSYS_SOURCE_DIR) / "demo";
+    const fs::path demo = test::demoDir();
     const fs::path tables = employees_->path();
     fs::copy(demo / "library", tables / "library", fs::copy_options::recursive);
     fs::copy(demo / "sounds", tables / "sounds", fs::copy_options::recursive);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,41 +27,27 @@
 #include "storage/core/var_store.h"
 #include "storage/table/dbf_table.h"
 #include "storage/table/work_areas.h"
+#include "support/quit_throws.h"
+#include "support/scopes.h"
+#include "support/scratch_dir.h"
 
 namespace wb::install_test {
 
-// Quit is a failure of the test, not the end of the test program.
-class QuitThrows : public ErrorHandler {
- public:
-  ErrorAnswer handle(const ErrorInfo&) override { return ErrorAnswer::Quit; }
-  [[noreturn]] void quit(const ErrorInfo& e) override { throw RuntimeError(e); }
-};
+using test::QuitThrows;
 
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wbinst.XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
+    root_ = scratch_.path();
     tables_ = root_ + "/tables/";
     data_ = root_ + "/data/";
     std::filesystem::create_directories(tables_);
     std::filesystem::create_directories(data_);
     std::filesystem::create_directories(root_ + "/work");
-    vars().clear();
     vars().set("CDRV1", tables_);
     vars().set("CDRV2", data_);
     vars().set("CDRV4", root_ + "/work/");
     initStorage();
-    oldPrompter_ = setPrompter(&said);
-    oldHandler_ = setErrorHandler(&handler_);
-  }
-  void TearDown() override {
-    areas().closeAll();
-    setPrompter(oldPrompter_);
-    setErrorHandler(oldHandler_);
-    vars().clear();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Creates a catalog table in its folder.
@@ -98,9 +83,13 @@ class InstallTest : public ::testing::Test {
   RecordingPrompter said;
 
  private:
+  // Destroyed bottom-up: the work areas close before the handlers go back
+  // and the folder goes last.
+  test::ScratchDir scratch_{"wbinst"};
   QuitThrows handler_;
-  Prompter* oldPrompter_ = nullptr;
-  ErrorHandler* oldHandler_ = nullptr;
+  test::ScopedPrompter prompter_{&said};
+  test::ScopedErrorHandler errors_{&handler_};
+  test::ScopedProcessState state_;
 };
 
 // Another workstation: a child process that opens a table and holds it (or

@@ -63,7 +63,6 @@ TEST(AdminEval, PrintsOneLinePerType) {
   }
 }
 
-#ifdef WBSYS_ADMIN_HAS_SHELL
 TEST(AdminEval, SeesThePublicFunctionsAndSettings) {
   EXPECT_EQ(admin({"XROUND(-2.5,0)"}).out, "-3\n");
   EXPECT_EQ(admin({"XROUND(-2.5,0)", "--setting", "Decimal=N"}).out, "-2\n");
@@ -71,7 +70,6 @@ TEST(AdminEval, SeesThePublicFunctionsAndSettings) {
   EXPECT_EQ(admin({"BAHT(21)"}).out, "(ยี่สิบเอ็ดบาทถ้วน)\n");
   EXPECT_EQ(admin({"CPAGEL"}).out, "60\n");  // every setting exists with its default
 }
-#endif
 
 TEST(AdminEval, ErrorsGoToStderrWithANonZeroStatus) {
   Outcome r = admin({"1 + nosuch"}, true);

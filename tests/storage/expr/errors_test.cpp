@@ -2,6 +2,7 @@
 // reaches the error handler.
 
 #include "expr_test_util.h"
+#include "support/scopes.h"
 
 namespace wb::testing {
 namespace {
@@ -91,7 +92,7 @@ struct ScriptedHandler : ErrorHandler {
 
 TEST_F(Errors, TheHandlersDefaultAnswerGivesTheDefaultValue) {
   ScriptedHandler h;
-  ErrorHandler* old = setErrorHandler(&h);
+  wb::test::ScopedErrorHandler scoped(&h);
   EXPECT_EQ(evaluateOr("wdata->nosuch + 1", ctx, Value("def")), Value("def"));
   ASSERT_EQ(h.seen.size(), 1u);
   EXPECT_EQ(h.seen[0].kind, ErrorKind::UnknownName);
@@ -104,7 +105,6 @@ TEST_F(Errors, TheHandlersDefaultAnswerGivesTheDefaultValue) {
   EXPECT_EQ(h.seen.size(), 2u);
   h.answer = ErrorAnswer::Quit;
   EXPECT_THROW(evaluateOr("nosuch", ctx, Value(0)), std::logic_error);
-  setErrorHandler(old);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "expr_test_util.h"
+#include "support/scopes.h"
 
 namespace wb::testing {
 namespace {
@@ -247,9 +248,10 @@ TEST_F(Functions, ClockFunctionsReadTheEvalClock) {
   t.tm_sec = 9;
   t.tm_isdst = -1;
   auto at = std::chrono::system_clock::from_time_t(std::mktime(&t)) + std::chrono::milliseconds(250);
-  setEvalClock([at] { return at; });
-  check({{"DATE()", "D:05/03/2024"}, {"TIME()", "C:14:07:09"}, {"SECONDS()", "N:50829.25"}});
-  setEvalClock(nullptr);
+  {
+    wb::test::ScopedClock clock(at);
+    check({{"DATE()", "D:05/03/2024"}, {"TIME()", "C:14:07:09"}, {"SECONDS()", "N:50829.25"}});
+  }
   EXPECT_NE(eval("DATE()"), Value::date(kEmptyDate));
 }
 

@@ -1,6 +1,7 @@
 // Precedence and every operator on every type pair the dialect allows.
 
 #include "expr_test_util.h"
+#include "support/scopes.h"
 
 namespace wb::testing {
 namespace {
@@ -172,13 +173,12 @@ TEST_F(Operators, DivisionByZeroReachesNoHandler) {
     }
     [[noreturn]] void quit(const ErrorInfo&) override { throw std::logic_error("quit"); }
   } h;
-  ErrorHandler* old = setErrorHandler(&h);
+  wb::test::ScopedErrorHandler scoped(&h);
   store.set("qty", 1200);
   store.set("rate", 0);
   EXPECT_EQ(evaluateOr("qty / rate * 10", ctx, Value(-1)), Value(0.0));
   EXPECT_EQ(evaluateOr("qty % rate", ctx, Value(-1)), Value(0.0));
   EXPECT_EQ(h.calls, 0);
-  setErrorHandler(old);
 }
 
 TEST_F(Operators, LongFlatChainsAreWideNotDeep) {

@@ -41,10 +41,10 @@ TEST(AdminWalk, PrintsTheManifestOfEveryFixture) {
                             {"STOCK", "STOCK"},   {"DATEKEY", "KEYTEST"}, {"DESCDT", "KEYTEST"},
                             {"INTKEY", "KEYTEST"}, {"NUMKEY", "KEYTEST"}, {"UNIQFOR", "KEYTEST"}};
   for (auto& p : pairs) {
-    AdminRun r = admin("walk " + test::fixture(std::string(p[0]) + ".NTX") + " --table " +
-                  test::fixture(std::string(p[1]) + ".DBF"));
+    AdminRun r = admin("walk " + test::peerFixture(std::string(p[0]) + ".NTX") + " --table " +
+                  test::peerFixture(std::string(p[1]) + ".DBF"));
     EXPECT_EQ(r.status, 0) << p[0];
-    std::ifstream want(test::fixture(std::string(p[0]) + ".NTX.manifest.txt"));
+    std::ifstream want(test::peerFixture(std::string(p[0]) + ".NTX.manifest.txt"));
     std::istringstream got(r.out);
     EXPECT_EQ(entriesOnly(got), entriesOnly(want)) << p[0];
     EXPECT_NE(r.out.find("# keyexpr "), std::string::npos);
@@ -72,19 +72,19 @@ TEST(AdminSeek, AnswersAsTheProgramSeeks) {
       {"STOCK", "STOCK", "P0037", "found 1\n"},
   };
   for (const Case& c : cases) {
-    AdminRun r = admin("seek " + test::fixture(std::string(c.ntx) + ".NTX") + " --table " +
-                  test::fixture(std::string(c.dbf) + ".DBF") + " " + c.args);
+    AdminRun r = admin("seek " + test::peerFixture(std::string(c.ntx) + ".NTX") + " --table " +
+                  test::peerFixture(std::string(c.dbf) + ".DBF") + " " + c.args);
     EXPECT_EQ(r.status, 0) << c.ntx << " " << c.args;
     EXPECT_EQ(r.out, c.out) << c.ntx << " " << c.args;
   }
-  EXPECT_EQ(admin("seek " + test::fixture("NUMKEY.NTX") + " --table " + test::fixture("KEYTEST.DBF") + " abc").status, 2);
+  EXPECT_EQ(admin("seek " + test::peerFixture("NUMKEY.NTX") + " --table " + test::peerFixture("KEYTEST.DBF") + " abc").status, 2);
 }
 
 TEST(AdminWalk, DamagedIndexIsAnErrorNotACrash) {
   test::ScratchDir dir;
   std::string path = dir.file("BAD.NTX");
   {
-    std::ifstream in(test::fixture("STOCK.NTX"), std::ios::binary);
+    std::ifstream in(test::peerFixture("STOCK.NTX"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     bytes[1024] = '\x7F';  // a key count beyond the page
     std::ofstream(path, std::ios::binary) << bytes;

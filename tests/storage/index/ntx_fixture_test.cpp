@@ -15,7 +15,6 @@
 namespace wb {
 namespace {
 
-using test::fixture;
 
 struct Fixture {
   const char* ntx;
@@ -30,8 +29,8 @@ const Fixture kFixtures[] = {
 class PeerIndex : public ::testing::TestWithParam<Fixture> {
  protected:
   void SetUp() override {
-    manifest_ = test::readNtxManifest(fixture(std::string(GetParam().ntx) + ".manifest.txt"));
-    order_ = NtxOrder::open(fixture(GetParam().ntx), {.readOnly = true});
+    manifest_ = test::readNtxManifest(test::peerFixture(std::string(GetParam().ntx) + ".manifest.txt"));
+    order_ = NtxOrder::open(test::peerFixture(GetParam().ntx), {.readOnly = true});
   }
   int fact(const char* name) { return std::stoi(manifest_.facts.at(name)); }
   // Index order of two keys over n bytes, as the file's direction says.
@@ -134,7 +133,7 @@ TEST_P(PeerIndex, SeeksLandWhereTheManifestSays) {
 }
 
 TEST_P(PeerIndex, VerifiesAgainstItsTable) {
-  test::DbfManifest dbf = test::readDbfManifest(fixture(std::string(GetParam().dbf) + ".manifest.txt"));
+  test::DbfManifest dbf = test::readDbfManifest(test::peerFixture(std::string(GetParam().dbf) + ".manifest.txt"));
   NtxKeyOfRecord k = keyOf(dbf);
   NtxVerifyReport rep = order_->verify(&k, static_cast<std::uint32_t>(dbf.records.size()));
   EXPECT_TRUE(rep.ok()) << rep.problems.front();
@@ -158,7 +157,7 @@ TEST_P(PeerIndex, VerifiesAgainstItsTable) {
 }
 
 TEST_P(PeerIndex, OurBuildOfTheTableWalksInTheSameKeyOrder) {
-  test::DbfManifest dbf = test::readDbfManifest(fixture(std::string(GetParam().dbf) + ".manifest.txt"));
+  test::DbfManifest dbf = test::readDbfManifest(test::peerFixture(std::string(GetParam().dbf) + ".manifest.txt"));
   NtxKeyOfRecord k = keyOf(dbf);
   const NtxHeader& h = order_->header();
   NtxBuilder b({h.keyText, h.keySize, h.decimals, h.unique, h.descending, h.forText});
@@ -194,7 +193,7 @@ TEST_P(PeerIndex, OurBuildOfTheTableWalksInTheSameKeyOrder) {
     in.read(s.data(), 1024);
     return s;
   };
-  std::string theirs = bytes(fixture(GetParam().ntx)), mine = bytes(path);
+  std::string theirs = bytes(test::peerFixture(GetParam().ntx)), mine = bytes(path);
   EXPECT_EQ(mine.substr(0, 2), theirs.substr(0, 2));    // signature (FOR flag)
   EXPECT_EQ(mine.substr(12, 10), theirs.substr(12, 10));  // sizes
   EXPECT_EQ(mine.substr(22), theirs.substr(22));        // texts and flags to the end
@@ -208,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PeerIndex, ::testing::ValuesIn(kFixtures),
 
 // The seeks the weighing screens make on order 2, "DTOS(DAYIN)+TMIN+TICKET".
 TEST(PeerIndexSeek, DateKeysOfTheWeighingTable) {
-  auto order = NtxOrder::open(fixture("WDATA12.NTX"), {.readOnly = true});
-  auto m = test::readNtxManifest(fixture("WDATA12.NTX.manifest.txt"));
+  auto order = NtxOrder::open(test::peerFixture("WDATA12.NTX"), {.readOnly = true});
+  auto m = test::readNtxManifest(test::peerFixture("WDATA12.NTX.manifest.txt"));
   // The first weighing of each day, and a day without weighings.
   std::string prevDay;
   int gaps = 0;
@@ -238,8 +237,8 @@ TEST(PeerIndexSeek, DateKeysOfTheWeighingTable) {
 
 TEST(PeerIndexSeek, EqualKeysAreReadAsTheFileHasThem) {
   // STOCK holds duplicate keys, not all in record-number order.
-  auto order = NtxOrder::open(fixture("STOCK.NTX"), {.readOnly = true});
-  auto m = test::readNtxManifest(fixture("STOCK.NTX.manifest.txt"));
+  auto order = NtxOrder::open(test::peerFixture("STOCK.NTX"), {.readOnly = true});
+  auto m = test::readNtxManifest(test::peerFixture("STOCK.NTX.manifest.txt"));
   std::size_t runs = 0;
   for (std::size_t i = 1; i < m.entries.size(); ++i) {
     if (m.entries[i].key != m.entries[i - 1].key) continue;

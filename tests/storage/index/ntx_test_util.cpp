@@ -13,13 +13,6 @@
 
 namespace wb::test {
 
-std::string sharedDir() {
-  const char* env = std::getenv("WBSYS_SHARED_DIR");
-  return env && *env ? env : WBSYS_SHARED_DIR;
-}
-
-std::string fixture(const std::string& name) { return sharedDir() + "/fixtures/peer-ntx/" + name; }
-
 std::string toHex(const std::string& bytes) {
   static const char d[] = "0123456789ABCDEF";
   std::string s;
@@ -163,19 +156,6 @@ std::string fixtureKey(const DbfManifest& m, const DbfRecord& r, const std::stri
     start = plus + 1;
   }
   return key;
-}
-
-ScratchDir::ScratchDir() {
-  std::string base = std::string(WBSYS_BINARY_DIR) + "/test-scratch";
-  std::filesystem::create_directories(base);
-  std::string tmpl = base + "/ntxXXXXXX";
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace wb::test

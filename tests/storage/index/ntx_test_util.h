@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the index tests: the peer fixtures' manifests and scratch
-// folders.
+// Helpers of the index tests: the peer fixtures' manifests and key texts.
 
 #include <cstdint>
 #include <filesystem>
@@ -8,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/table/order.h"
+#include "storage/core/order.h"
+#include "support/fixture_paths.h"
+#include "support/scratch_dir.h"
 
 namespace wb::test {
-
-std::string sharedDir();
-std::string fixture(const std::string& name);  // path of a peer fixture file
 
 struct NtxManifest {
   std::map<std::string, std::string> facts;  // "keyexpr" -> "DT", "maxitem" -> "54", ...
@@ -43,17 +41,5 @@ std::string fixtureKey(const DbfManifest& m, const DbfRecord& r, const std::stri
 
 std::string toHex(const std::string& bytes);
 std::string fromHex(const std::string& hex);
-
-// A fresh folder under the build tree, removed by the destructor.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace wb::test

@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RandomOps,
 TEST(NtxUpdate, ChangesAPeerFile) {
   test::ScratchDir dir;
   std::string path = dir.file("WDATA1.NTX");
-  std::filesystem::copy_file(test::fixture("WDATA1.NTX"), path);
+  std::filesystem::copy_file(test::peerFixture("WDATA1.NTX"), path);
   std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  auto m = test::readNtxManifest(test::fixture("WDATA1.NTX.manifest.txt"));
+  auto m = test::readNtxManifest(test::peerFixture("WDATA1.NTX.manifest.txt"));
   auto o = NtxOrder::open(path);
   const std::uint32_t freeBefore = o->header().freeHead;
   ASSERT_NE(freeBefore, 0u);

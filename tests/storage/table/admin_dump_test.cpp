@@ -16,14 +16,14 @@ struct DumpRun {
   std::string out, err;
 };
 
-DumpRun dump(const TempDir& dir, const std::string& args) {
+DumpRun dump(const ScratchDir& dir, const std::string& args) {
   std::string out = dir / "stdout", err = dir / "stderr";
   int rc = std::system((std::string(WB_ADMIN_BIN) + " dump " + args + " >" + out + " 2>" + err).c_str());
   return DumpRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(out), readFile(err)};
 }
 
 TEST(AdminDump, CsvAndListingOfATable) {
-  TempDir dir;
+  ScratchDir dir;
   std::string path = dir / "T.DBF";
   createTable(path, {fld("NAME", 'C', 12), fld("AMT", 'N', 8, 2), fld("DAY", 'D'), fld("OK", 'L')});
   {
@@ -53,7 +53,7 @@ TEST(AdminDump, CsvAndListingOfATable) {
 }
 
 TEST(AdminDump, BadFilesFailNamingTheFile) {
-  TempDir dir;
+  ScratchDir dir;
   writeFile(dir / "NOT.DBF", "just some text, not a table\n");
   for (std::string p : {dir / "NOT.DBF", dir / "MISSING.DBF"}) {
     DumpRun r = dump(dir, p);
@@ -71,9 +71,8 @@ TEST(AdminDump, BadFilesFailNamingTheFile) {
 }
 
 TEST(AdminDump, PeerTableInCsv) {
-  TempDir dir;
-  const char* shared = std::getenv("WBSYS_SHARED_DIR");
-  std::string path = std::string(shared ? shared : WBSYS_SHARED_DIR) + "/fixtures/peer-ntx/WDATA1.DBF";
+  ScratchDir dir;
+  std::string path = test::peerFixture("WDATA1.DBF");
   DumpRun r = dump(dir, path + " --csv");
   ASSERT_EQ(r.status, 0) << r.err;
   std::size_t lines = 0;

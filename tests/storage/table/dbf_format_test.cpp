@@ -124,7 +124,7 @@ std::string sampleTable() {
 }
 
 TEST(DbfHeader, BadFilesAreClearErrorsNamingTheFile) {
-  TempDir dir;
+  ScratchDir dir;
   struct Case {
     const char* what;
     std::string (*mutate)(std::string);
@@ -169,7 +169,7 @@ TEST(DbfHeader, BadFilesAreClearErrorsNamingTheFile) {
 
 TEST(DbfHeader, RecordCountComesFromTheFileSize) {
   // Engines that append without rewriting the header leave a smaller count.
-  TempDir dir;
+  ScratchDir dir;
   std::string t = sampleTable();
   t[4] = 1;
   writeFile(dir / "T.DBF", t);

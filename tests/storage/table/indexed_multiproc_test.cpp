@@ -12,6 +12,7 @@
 #include <set>
 
 #include "child_process.h"
+#include "storage/catalog/storage_init.h"
 #include "storage/index/ntx_order.h"
 #include "storage/table/work_areas.h"
 #include "test_support.h"
@@ -27,8 +28,7 @@ const char* const kFiles[3] = {"W", "W2", "W3"};
 class IndexedMultiProcess : public ::testing::Test {
  public:
   void SetUp() override {
-    setIndexBackend({});
-    setTextCompiler({});
+    initStorage();
     createTable(dir / "W", {fld("STAT", 'C', 1), fld("TICKET", 'C', 6), fld("TRUCK", 'C', 20),
                             fld("COMPANY", 'C', 10), fld("DAYIN", 'D'), fld("TMIN", 'C', 5),
                             fld("ACCOUNT", 'C', 1), fld("WRITER", 'N', 2), fld("SEQ", 'N', 6)});
@@ -63,7 +63,7 @@ class IndexedMultiProcess : public ::testing::Test {
     a.setField("SEQ", Value(static_cast<double>(i)));
   }
 
-  TempDir dir;
+  ScratchDir dir;
 };
 
 // Each key an order shows must be the key of the record it leads to, and

@@ -15,11 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-std::string sharedDir() {
-  const char* env = std::getenv("WBSYS_SHARED_DIR");
-  return env ? env : WBSYS_SHARED_DIR;
-}
-
 // A field as the manifests write it.
 std::string manifestText(const DbfField& f, const Value& v) {
   switch (f.type) {
@@ -59,7 +54,7 @@ std::vector<std::string> splitTabs(const std::string& line) {
 TEST(PeerTables, EveryValueMatchesTheManifest) {
   for (const char* name : {"WDATA1", "STOCK", "KEYTEST"}) {
     SCOPED_TRACE(name);
-    std::string base = sharedDir() + "/fixtures/peer-ntx/" + name + ".DBF";
+    std::string base = test::peerFixture(std::string(name) + ".DBF");
     std::ifstream manifest(base + ".manifest.txt");
     ASSERT_TRUE(manifest) << base;
     WorkAreas w;
@@ -112,7 +107,7 @@ bool pythonDbfAvailable() {
 
 TEST(PythonDbf, ReadsOurTableWithTheSameValues) {
   if (!pythonDbfAvailable()) GTEST_SKIP() << "/usr/bin/python3 cannot import dbf";
-  TempDir dir;
+  ScratchDir dir;
   std::string path = dir / "OURS.DBF";
   createTable(path, {fld("NAME", 'C', 20), fld("AMT", 'N', 12, 2), fld("CNT", 'N', 5), fld("DAY", 'D'),
                      fld("OK", 'L')});

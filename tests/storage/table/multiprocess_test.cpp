@@ -32,7 +32,7 @@ class MultiProcess : public ::testing::Test {
     ASSERT_TRUE(w.open(path, "s", OpenMode::Exclusive));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.cur().appendBlank());
   }
-  TempDir dir;
+  ScratchDir dir;
   std::string path;
 };
 

@@ -12,6 +12,7 @@
 #include "storage/core/number_text.h"
 #include "storage/index/ntx_key.h"
 #include "storage/picture/picture.h"
+#include "storage/catalog/storage_init.h"
 #include "storage/index/ntx_order.h"
 #include "storage/table/work_areas.h"
 #include "child_process.h"
@@ -22,10 +23,7 @@ namespace {
 
 using namespace testing_support;
 
-std::string peer(const std::string& name) {
-  const char* env = std::getenv("WBSYS_SHARED_DIR");
-  return std::string(env ? env : WBSYS_SHARED_DIR) + "/fixtures/peer-ntx/" + name;
-}
+std::string peer(const std::string& name) { return test::peerFixture(name); }
 
 // Record numbers of an index manifest, in index order.
 std::vector<std::uint32_t> manifestOrder(const std::string& name) {
@@ -40,13 +38,12 @@ std::vector<std::uint32_t> manifestOrder(const std::string& name) {
 class NtxIntegration : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Whatever an earlier test installed: back to the defaults.
-    setIndexBackend({});
-    setTextCompiler({});
+    // Whatever an earlier test installed: back to the real plug-ins.
+    initStorage();
   }
   void TearDown() override { w.closeAll(); }
   WorkAreas w;
-  TempDir dir;
+  ScratchDir dir;
 };
 
 TEST_F(NtxIntegration, PeerOrdersWalkAndSeekAsTheirManifests) {

@@ -3,7 +3,7 @@
 // an in-memory Order (entries shared by path, as two opens share a file)
 // and a compiler for the key texts the tests use: terms joined by "+",
 // each a field (bare, FIELD->name or alias->name), DTOS(field) or a
-// quoted text.
+// quoted text. The scratch folder and file helpers come from tests/support.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +25,9 @@
 #include "storage/core/text.h"
 #include "storage/table/engine_hooks.h"
 #include "storage/table/work_areas.h"
+#include "support/files.h"
+#include "support/fixture_paths.h"
+#include "support/scratch_dir.h"
 
 namespace wb::testing_support {
 
@@ -194,33 +197,9 @@ inline CompiledText compileTestText(std::string_view text) {
 
 inline void installTestCompiler() { setTextCompiler(compileTestText); }
 
-// A fresh folder under the build tree, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/wbtable-XXXXXX";
-    std::vector<char> b(base.begin(), base.end());
-    b.push_back('\0');
-    path_ = ::mkdtemp(b.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ScratchDir;
+using test::readFile;
+using test::writeFile;
 
 inline DbfField fld(const char* name, char type, int width = 0, int dec = 0) {
   DbfField f;

@@ -40,7 +40,7 @@ class WorkAreaTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir;
+  ScratchDir dir;
   WorkAreas w;
 };
 

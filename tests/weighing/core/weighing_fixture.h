@@ -6,7 +6,6 @@
 // of DATE()/TIME() stands still.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <ctime>
@@ -29,6 +28,8 @@
 #include "storage/core/var_store.h"
 #include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
+#include "support/scopes.h"
+#include "support/scratch_dir.h"
 #include "weighing/core/step.h"
 
 namespace wb::weighing_test {
@@ -64,15 +65,10 @@ inline std::chrono::system_clock::time_point fixedNow() {
 class WeighingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wbweigh.XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
+    root_ = scratch_.path();
     for (const char* sub : {"tables", "data", "backup", "work"}) std::filesystem::create_directories(root_ + "/" + sub);
-    vars().clear();
     initShellStorage();
     registerShellFunctions();
-    oldPrompter_ = setPrompter(&said);
-    oldHandler_ = setErrorHandler(&handler);
-    setEvalClock([] { return fixedNow(); });
     ASSERT_TRUE(LoadSettings(root_ + "/TRUCK.INI"));
     vars().set("CDRV1", root_ + "/tables/");
     vars().set("CDRV2", root_ + "/data/");
@@ -82,16 +78,6 @@ class WeighingTest : public ::testing::Test {
     for (const TableDef& t : catalogTables())
       if (!t.optional) createCatalogTable(t, resolveFolder(vars().text(t.folderVar)));
     seed();
-  }
-
-  void TearDown() override {
-    areas().closeAll();
-    setEvalClock({});
-    setPrompter(oldPrompter_);
-    setErrorHandler(oldHandler_);
-    vars().clear();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // A key of the settings file (the screens read [Name] and [Variable]
@@ -209,8 +195,12 @@ class WeighingTest : public ::testing::Test {
     addRecords("QUALITY", {{{"CODE", Value("QA")}, {"NAME", T("เกรด A")}}});
   }
 
-  Prompter* oldPrompter_ = nullptr;
-  ErrorHandler* oldHandler_ = nullptr;
+  // Destroyed bottom-up: the work areas close first, the folder goes last.
+  test::ScratchDir scratch_{"wbweigh"};
+  test::ScopedPrompter prompter_{&said};
+  test::ScopedErrorHandler errors_{&handler};
+  test::ScopedClock clock_{fixedNow()};
+  test::ScopedProcessState state_;
 };
 
 }  // namespace wb::weighing_test
