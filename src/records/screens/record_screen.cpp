@@ -180,7 +180,9 @@ void RecordScreen::leave() {
 void RecordScreen::run(std::function<void()> onShow, QWidget* initialFocus) {
   if (onShow) dialog_.onInit(std::move(onShow));
   if (initialFocus) dialog_.initialFocus(initialFocus);
+  RecordView* old = setRecordView(this);
   dialog_.exec();
+  setRecordView(old);
   bindEnter(nullptr, {});
 }
 

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/record_view.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/entry.h"
@@ -51,11 +52,11 @@ struct CodeFieldSpec {
   bool optional = false;
 };
 
-class RecordScreen {
+class RecordScreen : public RecordView {
  public:
   // title: Windows-874. width x height: the dialog in pixels.
   RecordScreen(const std::string& title, int width, int height);
-  ~RecordScreen();
+  ~RecordScreen() override;
   RecordScreen(const RecordScreen&) = delete;
   RecordScreen& operator=(const RecordScreen&) = delete;
 
@@ -114,10 +115,16 @@ class RecordScreen {
 
   // ---- the view -----------------------------------------------------------
 
+  // The screen is the view of its logic while it runs (setRecordView).
   // Redraws the field and the label bound to `buffer`.
-  void refreshField(std::string_view buffer);
+  void refreshField(std::string_view buffer) override;
   // Redraws every bound control.
-  void redisplay() { dialog_.refresh(); }
+  void redisplay() override { dialog_.refresh(); }
+  // The search lists of the logic's navigation are shown by `show`.
+  void onSearchList(std::function<void(const SearchList&)> show) { searchList_ = std::move(show); }
+  void showSearchList(const SearchList& list) override {
+    if (searchList_) searchList_(list);
+  }
   ui::Entry* entry(std::string_view buffer) const;
 
   // The entry being edited, if any, is left as a click elsewhere would
@@ -144,6 +151,7 @@ class RecordScreen {
   std::vector<ui::PictureButton*> tools_;
   std::function<bool()> stepOpen_;
   std::function<bool()> mayClose_;
+  std::function<void(const SearchList&)> searchList_;
   EnterFilter* enter_ = nullptr;
   bool closing_ = false;
 };

@@ -9,7 +9,7 @@
 #include "storage/table/dbf_format.h"
 #include "storage/table/work_areas.h"
 #include "weigh_calc.h"
-#include "weigh_view.h"
+#include "ledger/record_view.h"
 #include "weighing_kinds.h"
 
 namespace wb {
@@ -128,7 +128,7 @@ void loadBuffer(int kind) {
   else stat = th(kStatWaiting);
   v.set("CSTAT", stat);
   v.set("CRECP", "Rec.:" + std::to_string(a.keyPosition()) + "/" + std::to_string(a.recordCount()));
-  weighView().redisplay();
+  recordView().redisplay();
 }
 
 void writeBuffer(int kind, std::string_view stat) {

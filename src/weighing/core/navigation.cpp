@@ -5,7 +5,7 @@
 #include "ledger/record_guard.h"
 #include "storage/core/text.h"
 #include "storage/table/work_areas.h"
-#include "weigh_view.h"
+#include "ledger/record_view.h"
 
 namespace wb {
 
@@ -69,7 +69,7 @@ void PROCMOVE(int code) {
     case 6:
     case 7:
     case 8:
-      weighView().showSearchList(searchList(code));
+      recordView().showSearchList(searchList(code));
       break;
     default:
       break;

@@ -7,7 +7,7 @@
 #include "shell/core/number_helpers.h"
 #include "shell/core/settings.h"
 #include "storage/core/var_store.h"
-#include "weigh_view.h"
+#include "ledger/record_view.h"
 
 namespace wb {
 
@@ -19,9 +19,9 @@ double num(const char* name) { return vars().number(name); }
 void put(const char* name, double v) { vars().set(name, Value(XROUND(v, 2))); }
 
 void redraw(int layout) {
-  weighView().refreshField("CCASH");
-  if (layout != 3) weighView().refreshField("CDRCR");
-  if (layout != 2 && layout != 5) weighView().refreshField("CCHEQUE");
+  recordView().refreshField("CCASH");
+  if (layout != 3) recordView().refreshField("CDRCR");
+  if (layout != 2 && layout != 5) recordView().refreshField("CCHEQUE");
 }
 
 }  // namespace
@@ -72,9 +72,9 @@ void defaultPaymentSplit(int kind) {
   vars().set("CCASH", Value(method == 1 ? amount : 0.0));
   vars().set("CDRCR", Value(method == 2 ? amount : 0.0));
   vars().set("CCHEQUE", Value(method == 3 ? amount : 0.0));
-  weighView().refreshField("CCASH");
-  weighView().refreshField("CDRCR");
-  if (kind != 5) weighView().refreshField("CCHEQUE");
+  recordView().refreshField("CCASH");
+  recordView().refreshField("CDRCR");
+  if (kind != 5) recordView().refreshField("CCHEQUE");
 }
 
 bool paymentAddsUp() {

@@ -11,7 +11,7 @@
 #include "storage/table/work_areas.h"
 #include "users/station_clock.h"
 #include "weigh_calc.h"
-#include "weigh_view.h"
+#include "ledger/record_view.h"
 #include "weighing_kinds.h"
 
 namespace wb {
@@ -88,13 +88,13 @@ int startStep(int kind, bool weigh, const PlateAsker& askPlate) {
   }
   wdataArea();
   gSeen = recordState(a);
-  weighView().redisplay();
+  recordView().redisplay();
   return step;
 }
 
 void takeWeight(int kind, int which, double kg) {
   vars().set(which == 1 ? "CWIN" : "CWOUT", Value(kg));
-  weighView().refreshField(which == 1 ? "CWIN" : "CWOUT");
+  recordView().refreshField(which == 1 ? "CWIN" : "CWOUT");
   gWeightTaken = true;
   TRPROCSAY(kind, which == 1 ? kPosWeightIn : kPosWeightOut);
 }

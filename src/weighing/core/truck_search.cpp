@@ -5,7 +5,7 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
-#include "weigh_view.h"
+#include "ledger/record_view.h"
 
 namespace wb {
 
@@ -54,7 +54,7 @@ int findTruck(std::string_view typed) {
   a.setOrder(kWorkingOrder);
   vars().set("CTRK", result == 2 ? a.field("TRUCK").text() : plate);
   vars().set("CTRUCK", vars().get("CTRK"));
-  weighView().refreshField("CTRUCK");
+  recordView().refreshField("CTRUCK");
   return result;
 }
 

@@ -11,7 +11,7 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
-#include "weigh_view.h"
+#include "ledger/record_view.h"
 #include "weighing_kinds.h"
 
 namespace wb {
@@ -45,7 +45,7 @@ void applyFormula(const char* formulaVar, const char* target, ValueType want) {
   std::string f = formulaText(formulaVar);
   if (f.empty()) return;
   vars().set(target, evalFormula(f, vars().get(target), want));
-  weighView().refreshField(target);
+  recordView().refreshField(target);
 }
 
 // The rate of the buffer's own unit, 0 when it has none.
@@ -73,7 +73,7 @@ void applyPrice() {
   for (const char* i : {"1", "2", "3"}) {
     if (trimRight(p->field(std::string("UNIT") + i).text()) == unit) {
       vars().set("CPRICE", p->field(std::string("PRICE") + i));
-      weighView().refreshField("CPRICE");
+      recordView().refreshField("CPRICE");
       return;
     }
   }
@@ -109,10 +109,10 @@ void WEIGHCALC(int kind, bool refresh, int /*position*/) {
     }
   }
   if (refresh) {
-    weighView().refreshField("CNET");
+    recordView().refreshField("CNET");
     if (k.goods) {
-      weighView().refreshField("CQTY");
-      weighView().refreshField("CAMOUNT");
+      recordView().refreshField("CQTY");
+      recordView().refreshField("CAMOUNT");
     }
   }
   selectWdata();

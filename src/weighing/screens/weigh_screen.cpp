@@ -23,7 +23,6 @@
 #include "weighing/core/step.h"
 #include "weighing/core/step_controls.h"
 #include "weighing/core/weigh_calc.h"
-#include "weighing/core/weigh_view.h"
 #include "weighing/core/weighing_kinds.h"
 
 namespace wb {
@@ -57,19 +56,14 @@ bool groupOn(const StepControls& c, int group) {
   }
 }
 
-class WeighScreen : public WeighView, public ScaleCaller {
+class WeighScreen : public ScaleCaller {
  public:
   WeighScreen(int kind, int level);
 
   void run();
 
-  // WeighView
-  void refreshField(std::string_view buffer) override { s_.refreshField(buffer); }
-  void redisplay() override { s_.redisplay(); }
-  void showSearchList(const SearchList& list) override { showSearchListDialog(list); }
-
   // ScaleCaller
-  void showWeight(int which) override { refreshField(which == 1 ? "CWIN" : "CWOUT"); }
+  void showWeight(int which) override { s_.refreshField(which == 1 ? "CWIN" : "CWOUT"); }
   void weighButtonOff(int which) override { (which == 1 ? weighIn_ : weighOut_)->setEnabled(false); }
   void saveButtonOn() override {
     s_.tool(kSave).setEnabled(true);
@@ -109,6 +103,7 @@ WeighScreen::WeighScreen(int kind, int level)
       s_(weighingKind(kind).titleUtf8 ? th(weighingKind(kind).titleUtf8) : std::string(), 520, 640) {
   s_.setStepOpen([this] { return stepOpen(); });
   s_.closeGuard([] { return screenMayClose(); });
+  s_.onSearchList([](const SearchList& list) { showSearchListDialog(list); });
 }
 
 // ---- the purchase layout ----------------------------------------------------
@@ -129,7 +124,7 @@ ui::Entry& WeighScreen::payment(int row, int col, const char* buffer, int which)
 }
 
 void WeighScreen::refreshPayment() {
-  for (const char* b : {"CCASH", "CDRCR", "CCHEQUE"}) refreshField(b);
+  for (const char* b : {"CCASH", "CDRCR", "CCHEQUE"}) s_.refreshField(b);
 }
 
 void WeighScreen::buildPurchase() {
@@ -284,7 +279,7 @@ void WeighScreen::weigh(int which) {
   guardedAction([&] { kg = READW1(which, this); });
   if (!kg) return;
   guardedAction([&] { takeWeight(kind_, which, *kg); });
-  redisplay();
+  s_.redisplay();
 }
 
 void WeighScreen::save() {
@@ -332,14 +327,12 @@ void WeighScreen::print(bool alternative) {
 
 void WeighScreen::run() {
   buildPurchase();
-  WeighView* old = setWeighView(this);
   s_.run(
       [this] {
         browseMode();
         TSOUND(26);
       },
       &s_.tool(kWeigh));
-  setWeighView(old);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "weighing/core/navigation.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing/core/step_controls.h"
-#include "weighing/core/weigh_view.h"
+#include "ledger/record_view.h"
 #include "weighing_fixture.h"
 
 namespace wb {
@@ -14,7 +14,7 @@ namespace {
 
 using namespace weighing_test;
 
-class RecordingView : public WeighView {
+class RecordingView : public RecordView {
  public:
   void refreshField(std::string_view b) override { fields.emplace_back(b); }
   void redisplay() override { ++redisplays; }
@@ -28,10 +28,10 @@ class WeighBrowse : public WeighingTest {
  protected:
   void SetUp() override {
     WeighingTest::SetUp();
-    old_ = setWeighView(&view);
+    old_ = setRecordView(&view);
   }
   void TearDown() override {
-    setWeighView(old_);
+    setRecordView(old_);
     WeighingTest::TearDown();
   }
   std::string ticket() { return areas().find("wdata")->field("TICKET").text(); }
@@ -51,7 +51,7 @@ class WeighBrowse : public WeighingTest {
   RecordingView view;
 
  private:
-  WeighView* old_ = nullptr;
+  RecordView* old_ = nullptr;
 };
 
 TEST_F(WeighBrowse, MovingStaysInsideTheTable) {

@@ -1,5 +1,5 @@
 #pragma once
-// How the weighing logic tells its screen what to show again. The screen
+// How the logic of a record screen tells the screen what to show again. The screen
 // binds its controls to the named variables; after the logic changed one
 // it asks for that field to be redrawn, after it loaded another record for
 // the whole record, and for the search lists of PROCMOVE it hands the
@@ -11,9 +11,9 @@ namespace wb {
 
 struct SearchList;
 
-class WeighView {
+class RecordView {
  public:
-  virtual ~WeighView() = default;
+  virtual ~RecordView() = default;
   // The named variable `buffer` changed: redraw the field bound to it.
   virtual void refreshField(std::string_view buffer) { (void)buffer; }
   // The buffer was loaded from another record: redraw the record.
@@ -24,7 +24,7 @@ class WeighView {
 };
 
 // The view in force; one that does nothing until a screen installs its own.
-WeighView& weighView();
-WeighView* setWeighView(WeighView* v);  // not owned; returns the old one
+RecordView& recordView();
+RecordView* setRecordView(RecordView* v);  // not owned; returns the old one
 
 }  // namespace wb
