@@ -27,6 +27,7 @@
 #include "storage/core/date.h"
 #include "ui/print_devices_qt.h"
 #include "ui/ui_test_app.h"
+#include "support/fixture_paths.h"
 
 namespace wb::doc_test {
 namespace {
@@ -406,7 +407,7 @@ TEST(DemoTemplateFiles, OnePerDocumentNameInTheStationsFormat) {
   for (int k = 1; k <= 5; ++k)
     for (const char* d : {"Ticket", "Print"})
       for (int s = 1; s <= 2; ++s) names.push_back(d + std::to_string(k) + std::to_string(s));
-  const fs::path dir = fs::path(WBSYS_SOURCE_DIR) / "demo" / "templates";
+  const fs::path dir = fs::path(test::demoDir()) / "templates";
   std::vector<std::string> present;
   for (const auto& e : fs::directory_iterator(dir)) present.push_back(e.path().filename().string());
   std::sort(present.begin(), present.end());

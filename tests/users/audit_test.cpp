@@ -20,6 +20,8 @@
 #include "storage/table/work_areas.h"
 #include "users/audit.h"
 #include "users/station_clock.h"
+#include "support/scopes.h"
+#include "support/scratch_dir.h"
 
 namespace wb {
 namespace {
@@ -42,22 +44,12 @@ std::chrono::system_clock::time_point fixedNow() {
 class AuditLog : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wbaudit.XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
-    vars().clear();
+    root_ = scratch_.path();
     initShellStorage();
-    setEvalClock([] { return fixedNow(); });
     vars().set("CDRV2", root_ + "/");
     vars().set("CUSER", "CLERK");
     createCatalogTable(*findTable("AUDIT"), root_ + "/");
     ASSERT_TRUE(openCatalogTable(*findTable("AUDIT"), false, "Audit"));
-  }
-  void TearDown() override {
-    areas().closeAll();
-    setEvalClock({});
-    vars().clear();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   struct Entry {
@@ -80,6 +72,10 @@ class AuditLog : public ::testing::Test {
     return out;
   }
 
+  // Destroyed bottom-up: the work areas close first, the folder goes last.
+  test::ScratchDir scratch_{"wbaudit"};
+  test::ScopedClock clock_{fixedNow()};
+  test::ScopedProcessState state_;
   std::string root_;
 };
 

@@ -20,6 +20,7 @@
 #include "ui/ui_test_app.h"
 #include "weighing/core/weighing_fixture.h"
 #include "weighing/screens/weigh_screen.h"
+#include "support/fixture_paths.h"
 
 namespace wb::weighing_test {
 namespace {
@@ -65,7 +66,7 @@ class PurchaseScreen : public WeighingTest {
     vars().set("CSYSSOUND", std::string("N"));
     for (int d = 1; d <= 4; ++d) vars().set("CDEVICE" + std::to_string(d), std::string("/nonexistent/wbsys-tty"));
     for (const char* doc : {"Ticket11", "Ticket12", "Print11", "Print12"})
-      fs::copy_file(fs::path(WBSYS_SOURCE_DIR) / "demo/templates" / (std::string(doc) + ".txt"),
+      fs::copy_file(fs::path(test::demoDir()) / "templates" / (std::string(doc) + ".txt"),
                     fs::path(root_) / "tables" / (std::string(doc) + ".txt"));
   }
 
