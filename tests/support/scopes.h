@@ -30,6 +30,10 @@ class ScopedErrorHandler {
   ErrorHandler* old_;
 };
 
+// The instant of a local date and time (month 1-12), as a station's clock
+// would show it.
+std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute, int second);
+
 // The evaluator's clock fixed (or faked) for the scope; the system clock
 // afterwards.
 class ScopedClock {

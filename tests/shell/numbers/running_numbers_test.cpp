@@ -7,6 +7,7 @@
 #include "../../storage/catalog/install_fixture.h"
 #include "shell/core/consec.h"
 #include "shell/core/indent.h"
+#include "support/scopes.h"
 
 namespace wb {
 namespace {
@@ -119,15 +120,7 @@ class LinkKeys : public InstallTest {
   }
   // Local time 5 March 2024 10:20:30.45, then 10 ms later at every reading.
   void clockFrom(int hundredths) {
-    std::tm tm {};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 5;
-    tm.tm_hour = 10;
-    tm.tm_min = 20;
-    tm.tm_sec = 30;
-    tm.tm_isdst = -1;
-    auto base = std::chrono::system_clock::from_time_t(std::mktime(&tm)) + std::chrono::milliseconds(10 * hundredths);
+    auto base = test::localTime(2024, 3, 5, 10, 20, 30) + std::chrono::milliseconds(10 * hundredths);
     auto calls = std::make_shared<int>(0);
     setIndentClock([base, calls] { return base + std::chrono::milliseconds(10 * (*calls)++); });
   }

@@ -51,15 +51,7 @@ inline Value T(const char* utf8) { return Value(th(utf8)); }
 
 // 5 March 2024, 10:20:30 local time.
 inline std::chrono::system_clock::time_point fixedNow() {
-  std::tm tm {};
-  tm.tm_year = 124;
-  tm.tm_mon = 2;
-  tm.tm_mday = 5;
-  tm.tm_hour = 10;
-  tm.tm_min = 20;
-  tm.tm_sec = 30;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  return test::localTime(2024, 3, 5, 10, 20, 30);
 }
 
 class WeighingTest : public ::testing::Test {
