@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "opening.h"
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 #include "storage/core/text.h"
 #include "storage/index/ntx_key.h"
 #include "storage/index/ntx_order.h"
@@ -199,7 +199,7 @@ void createCatalogTable(const TableDef& t, const std::string& folder) {
   createTable(folder + t.file, std::move(fields));
   BorrowedArea b;
   if (!b.open(folder + t.file, OpenMode::Exclusive))
-    raise(ErrorKind::SharingConflict, "Table in use", folder + t.file + ".DBF", "create");
+    raise(ErrorId::TableInUse, {}, folder + t.file + ".DBF", "create");
   for (const IndexDef& idx : t.indexes) b.area().createIndex(folder + idx.file, idx.key);
 }
 

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <charconv>
 
-#include "error.h"
+#include "error_codes.h"
 
 namespace wb {
 
 namespace {
 [[noreturn]] void mismatch(const char* wanted, char got) {
-  raise(ErrorKind::TypeMismatch,
-        std::string("Argument error: ") + wanted + " expected, got " + got);
+  raise(ErrorId::ValueTypeMismatch, {wanted, std::string(1, got)});
 }
 }  // namespace
 

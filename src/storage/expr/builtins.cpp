@@ -32,7 +32,7 @@ long long wholeArg(Args a, std::size_t i) { return whole(a[i].number()); }
 
 void checkSize(long long n) {
   if (n > static_cast<long long>(kMaxExprText))
-    fail(ErrorKind::Generic, kStringOverflow, "String overflow", 0);
+    fail(ErrorId::StringOverflow, 0);
 }
 
 std::tm localNow(double* hundredths = nullptr) {
@@ -193,10 +193,7 @@ Value maxMin(Args a, bool max) {
     Date x = a[0].dateValue(), y = a[1].dateValue();
     return Value::date(max ? std::max(x, y) : std::min(x, y));
   }
-  fail(ErrorKind::TypeMismatch, kArgument,
-       std::string("Argument error: numbers or dates expected, got ") + a[0].typeLetter() + " and " +
-           a[1].typeLetter(),
-       0);
+  fail(ErrorId::MinMaxArguments, 0, {std::string(1, a[0].typeLetter()), std::string(1, a[1].typeLetter())});
 }
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",

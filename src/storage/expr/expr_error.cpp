@@ -4,34 +4,14 @@
 
 namespace wb::expr {
 
-namespace {
-
-int generalCode(ErrorKind kind, int subCode) {
-  // The general codes of the run-time error kinds of the family.
-  switch (kind) {
-    case ErrorKind::Syntax: return 7;
-    case ErrorKind::UnknownFunction: return 12;
-    case ErrorKind::UnknownName: return subCode == kNoAlias ? 15 : 14;
-    case ErrorKind::TypeMismatch: return 1;
-    default: return subCode == kBound ? 2 : (subCode == kStringOverflow ? 3 : 0);
-  }
-}
-
-}  // namespace
-
-void fail(ErrorKind kind, int subCode, std::string description, int pos) {
-  ErrorInfo e;
-  e.kind = kind;
-  e.genCode = generalCode(kind, subCode);
-  e.subsystem = "BASE";
-  e.subCode = subCode;
-  e.description = std::move(description);
+void fail(ErrorId id, int pos, ErrorValues values) {
+  ErrorInfo e = errorInfo(id, values);
   e.exprPos = pos;
   throw RuntimeError(std::move(e));
 }
 
 void syntaxError(const std::string& reason, int pos) {
-  fail(ErrorKind::Syntax, kSyntax, "Syntax error: " + reason, pos);
+  fail(ErrorId::Syntax, pos, {reason});
 }
 
 void rethrowAt(const RuntimeError& e, int pos, const std::string& function) {
@@ -45,10 +25,11 @@ void rethrowAt(const RuntimeError& e, int pos, const std::string& function) {
     std::string rest = info.description.rfind(kArg, 0) == 0
                            ? info.description.substr(kArg.size())
                            : ": " + info.description;
-    info.description = kArg + " in " + function + rest;
-    if (info.subsystem.empty()) info.subsystem = "BASE";
-    if (info.subCode == 0) info.subCode = kArgument;
-    if (info.genCode == 0) info.genCode = 1;
+    const ErrorRow& row = errorRow(ErrorId::FunctionArgument);
+    info.description = errorText(row.id, {function, rest});
+    if (info.subsystem.empty()) info.subsystem = std::string(row.subsystem);
+    if (info.subCode == 0) info.subCode = row.subCode;
+    if (info.genCode == 0) info.genCode = row.genCode;
   }
   throw RuntimeError(std::move(info));
 }
@@ -65,7 +46,7 @@ RuntimeError withText(const RuntimeError& e, const std::string& text) {
 
 void checkLength(std::size_t n, int pos) {
   if (n > kMaxExprText)
-    fail(ErrorKind::Generic, kStringOverflow, "String overflow", pos);
+    fail(ErrorId::StringOverflow, pos);
 }
 
 }  // namespace wb::expr

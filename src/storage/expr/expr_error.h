@@ -5,23 +5,13 @@
 
 #include <string>
 
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 
 namespace wb::expr {
 
-// Sub-codes of the BASE subsystem, as the error dialog shows them
-// ("Error BASE/1003  Variable does not exist: ABC").
-enum BaseCode {
-  kNoFunction = 1001,
-  kNoAlias = 1002,
-  kNoVariable = 1003,
-  kBound = 1132,
-  kStringOverflow = 1234,
-  kSyntax = 1449,
-  kArgument = 1099,  // wrong arguments of a function
-};
-
-[[noreturn]] void fail(ErrorKind kind, int subCode, std::string description, int pos);
+// Raises row `id` with its values, at 1-based position `pos` of the text
+// (0: the position is set further up).
+[[noreturn]] void fail(ErrorId id, int pos, ErrorValues values = {});
 [[noreturn]] void syntaxError(const std::string& reason, int pos);
 
 // Sets the position of an error raised below a node that has none yet

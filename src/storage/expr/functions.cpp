@@ -41,9 +41,7 @@ class Registry {
     for (auto i = byName_.lower_bound(key); i != byName_.end() && i->first.rfind(key, 0) == 0; ++i) {
       if (!i->second->abbreviable) continue;
       if (hit)
-        fail(ErrorKind::UnknownFunction, kNoFunction,
-             "Ambiguous function name: " + key + " (" + hit->name + ", " + i->second->name + ")",
-             pos);
+        fail(ErrorId::AmbiguousFunction, pos, {key, hit->name, i->second->name});
       hit = i->second;
     }
     return hit;
@@ -67,7 +65,7 @@ Registry& registry() {
 
 const FunctionEntry& findFunction(std::string_view name, int pos) {
   const FunctionEntry* f = registry().find(name, pos);
-  if (!f) fail(ErrorKind::UnknownFunction, kNoFunction, "Undefined function: " + upper(name), pos);
+  if (!f) fail(ErrorId::NoFunction, pos, {upper(name)});
   return *f;
 }
 

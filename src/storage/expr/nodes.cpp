@@ -140,7 +140,7 @@ class Name final : public Node {
       c_.valid = true;
       return;
     }
-    fail(ErrorKind::UnknownName, kNoVariable, "Variable does not exist: " + upper(name_), pos_);
+    fail(ErrorId::NoVariable, pos_, {upper(name_)});
   }
 
   std::string name_;
@@ -186,9 +186,9 @@ class Field final : public Node {
     DataScope* ds = ctx.data;
     if (ds && c_.fresh(ds)) return;
     std::string shown = (alias_.empty() ? std::string("FIELD") : upper(alias_)) + "->" + upper(name_);
-    if (!ds) fail(ErrorKind::UnknownName, kNoAlias, "Alias does not exist: " + shown, pos_);
+    if (!ds) fail(ErrorId::NoAlias, pos_, {shown});
     auto f = ds->findField(alias_, name_);
-    if (!f) fail(ErrorKind::UnknownName, kNoVariable, "Field does not exist: " + shown, pos_);
+    if (!f) fail(ErrorId::NoField, pos_, {shown});
     c_.set(ds, *f);
   }
 
@@ -202,7 +202,7 @@ class Memvar final : public Node {
   Memvar(int pos, std::string name) : Node(pos), name_(std::move(name)) {}
   Value eval(EvalContext& ctx) const override {
     const Value* v = storeOf(ctx).find(name_);
-    if (!v) fail(ErrorKind::UnknownName, kNoVariable, "Variable does not exist: " + upper(name_), pos_);
+    if (!v) fail(ErrorId::NoVariable, pos_, {upper(name_)});
     return *v;
   }
   bool assignable() const override { return true; }
@@ -237,16 +237,14 @@ class Index final : public Node {
   std::size_t locate(EvalContext& ctx, ArrayPtr& a) const {
     Value base = base_->eval(ctx);
     if (!base.isArray())
-      fail(ErrorKind::TypeMismatch, kBound,
-           std::string("Bound error: array access on ") + base.typeLetter(), pos_);
+      fail(ErrorId::NotAnArray, pos_, {std::string(1, base.typeLetter())});
     Value idx = index_->eval(ctx);
     if (!idx.isNumber())
-      fail(ErrorKind::TypeMismatch, kBound,
-           std::string("Bound error: array index of type ") + idx.typeLetter(), index_->pos());
+      fail(ErrorId::ArrayIndexType, index_->pos(), {std::string(1, idx.typeLetter())});
     a = base.arrayPtr();
     double n = std::trunc(idx.number());
     if (!(n >= 1 && n <= static_cast<double>(a->size())))
-      fail(ErrorKind::Generic, kBound, "Bound error: array access", index_->pos());
+      fail(ErrorId::ArrayBound, index_->pos());
     return static_cast<std::size_t>(n) - 1;
   }
 
@@ -259,8 +257,7 @@ class Negate final : public Node {
   Value eval(EvalContext& ctx) const override {
     Value v = operand_->eval(ctx);
     if (!v.isNumber())
-      fail(ErrorKind::TypeMismatch, 1080,
-           std::string("Argument error: unary ") + (minus_ ? "-" : "+") + " on " + v.typeLetter(), pos_);
+      fail(ErrorId::UnaryOperand, pos_, {minus_ ? "-" : "+", std::string(1, v.typeLetter())});
     return minus_ ? -v.number() : v.number();
   }
 
@@ -275,7 +272,7 @@ class Not final : public Node {
   Value eval(EvalContext& ctx) const override {
     Value v = operand_->eval(ctx);
     if (!v.isLogical())
-      fail(ErrorKind::TypeMismatch, 1077, std::string("Argument error: .NOT. on ") + v.typeLetter(), pos_);
+      fail(ErrorId::NotOperand, pos_, {std::string(1, v.typeLetter())});
     return !v.logical();
   }
 
@@ -293,8 +290,7 @@ class Logical final : public Node {
       Value v = kids_[i]->eval(ctx);
       if (!v.isLogical()) {
         int at = opPos_[i == 0 ? 0 : i - 1];
-        fail(ErrorKind::TypeMismatch, isAnd_ ? 1078 : 1079,
-             std::string("Argument error: ") + (isAnd_ ? ".AND." : ".OR.") + " on " + v.typeLetter(), at);
+        fail(isAnd_ ? ErrorId::AndOperand : ErrorId::OrOperand, at, {std::string(1, v.typeLetter())});
       }
       if (v.logical() != isAnd_) return !isAnd_;
     }
@@ -381,10 +377,8 @@ class Call final : public Node {
       std::string want = f.minArgs == f.maxArgs
                              ? std::to_string(f.minArgs)
                              : std::to_string(f.minArgs) + " to " + std::to_string(f.maxArgs);
-      fail(ErrorKind::TypeMismatch, kArgument,
-           "Argument error in " + f.name + ": takes " + want + " argument" +
-               (f.maxArgs == 1 && f.minArgs == 1 ? "" : "s") + ", got " + std::to_string(n),
-           pos_);
+      want += f.maxArgs == 1 && f.minArgs == 1 ? " argument" : " arguments";
+      fail(ErrorId::ArgumentCount, pos_, {f.name, want, std::to_string(n)});
     }
     std::array<Value, 4> small;
     std::vector<Value> big;
@@ -416,8 +410,7 @@ class Iif final : public Node {
   Value eval(EvalContext& ctx) const override {
     Value c = cond_->eval(ctx);
     if (!c.isLogical())
-      fail(ErrorKind::TypeMismatch, kArgument,
-           std::string("Argument error in IIF: logical expected, got ") + c.typeLetter(), pos_);
+      fail(ErrorId::IifCondition, pos_, {std::string(1, c.typeLetter())});
     return c.logical() ? a_->eval(ctx) : b_->eval(ctx);
   }
 
@@ -461,7 +454,7 @@ bool Node::appendText(EvalContext& ctx, std::string& out, Value& other) const {
 }
 
 Value Node::assign(EvalContext&, Value) const {
-  fail(ErrorKind::Syntax, kSyntax, "Syntax error: not assignable", pos_);
+  fail(ErrorId::Syntax, pos_, {"not assignable"});
 }
 
 NodePtr makeLiteral(int pos, Value v) { return std::make_unique<Literal>(pos, std::move(v)); }

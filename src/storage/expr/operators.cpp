@@ -108,10 +108,8 @@ const char* opSymbol(Op op) {
 }
 
 void operandError(Op op, const Value& a, const Value& b, int pos) {
-  fail(ErrorKind::TypeMismatch, 1081,
-       std::string("Argument error: ") + opSymbol(op) + " on " + a.typeLetter() + " and " +
-           b.typeLetter(),
-       pos);
+  fail(ErrorId::OperandTypes, pos,
+       {opSymbol(op), std::string(1, a.typeLetter()), std::string(1, b.typeLetter())});
 }
 
 Value binary(Op op, Value a, const Value& b, int pos) {

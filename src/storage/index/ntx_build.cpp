@@ -12,7 +12,7 @@
 #include <numeric>
 
 #include "ntx_order.h"
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 
 namespace wb {
 
@@ -22,11 +22,8 @@ namespace {
 
 [[noreturn]] void ioFail(const std::string& path, const char* op) {
   int err = errno;
-  ErrorInfo e;
-  e.kind = ErrorKind::Io;
-  e.subsystem = "DBFNTX";
+  ErrorInfo e = errorInfo(ErrorId::IndexIo, {op, std::strerror(err)});
   e.osCode = err;
-  e.description = std::string(op) + " error: " + std::strerror(err);
   e.fileName = path;
   e.operation = "create index";
   throw RuntimeError(std::move(e));
@@ -107,9 +104,9 @@ std::vector<std::uint32_t> sortedOrder(const char* kb, std::size_t ks, const std
 
 NtxBuilder::NtxBuilder(NtxSpec spec) : spec_(std::move(spec)) {
   if (spec_.keySize < 1 || spec_.keySize > kMaxKeySize)
-    raise(ErrorKind::Generic, "Invalid key size " + std::to_string(spec_.keySize));
+    raise(ErrorId::InvalidKeySize, {std::to_string(spec_.keySize)});
   if (spec_.keyText.size() >= kTextFieldSize || spec_.forText.size() >= kTextFieldSize)
-    raise(ErrorKind::Generic, "Key or condition text longer than 255 bytes");
+    raise(ErrorId::KeyTextTooLong);
 }
 
 void NtxBuilder::reserve(std::size_t n) {
@@ -119,17 +116,15 @@ void NtxBuilder::reserve(std::size_t n) {
 
 void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   if (key.size() != static_cast<std::size_t>(spec_.keySize))
-    raise(ErrorKind::Generic, "Key of " + std::to_string(key.size()) + " bytes for an index of " +
-                                  std::to_string(spec_.keySize));
+    raise(ErrorId::KeyWrongSize, {std::to_string(key.size()), std::to_string(spec_.keySize)});
   keys_.append(key);
   recnos_.push_back(recno);
 }
 
 void NtxBuilder::assign(std::string keys, std::vector<std::uint32_t> recnos) {
   if (keys.size() != recnos.size() * static_cast<std::size_t>(spec_.keySize))
-    raise(ErrorKind::Generic, "Keys of " + std::to_string(keys.size()) + " bytes for " +
-                                  std::to_string(recnos.size()) + " entries of " +
-                                  std::to_string(spec_.keySize));
+    raise(ErrorId::KeysWrongSize,
+          {std::to_string(keys.size()), std::to_string(recnos.size()), std::to_string(spec_.keySize)});
   keys_ = std::move(keys);
   recnos_ = std::move(recnos);
 }
@@ -242,7 +237,7 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
     if (refuseIfInUse) {
       oldFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (oldFd >= 0 && ::flock(oldFd, LOCK_EX | LOCK_NB) != 0)
-        raise(ErrorKind::SharingConflict, "Index file in use elsewhere", path, "create index");
+        raise(ErrorId::IndexInUse, {}, path, "create index");
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) ioFail(path, "Rename");
     if (oldFd >= 0) ::close(oldFd);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 #include "storage/core/number_text.h"
 #include "storage/core/text.h"
 
@@ -22,9 +22,7 @@ std::string numberKey(double value, int keySize, int decimals, bool forSeek) {
   std::optional<std::string> s = strNumber(value, keySize, decimals);
   if (!s) {
     if (!forSeek)
-      raise(ErrorKind::WidthOverflow,
-            "Number too wide for a key of " + std::to_string(keySize) + " bytes: " +
-                numberToPlainText(value));
+      raise(ErrorId::KeyNumberTooWide, {std::to_string(keySize), numberToPlainText(value)});
     // Valid keys begin with "," (negative) or a digit: these sort beyond them.
     return std::string(keySize, value < 0 ? '!' : ':');
   }
@@ -45,7 +43,7 @@ std::string numberKey(double value, int keySize, int decimals, bool forSeek) {
 }
 
 std::string encode(const Value& v, int keySize, int decimals, bool forSeek) {
-  if (keySize <= 0) raise(ErrorKind::Generic, "Invalid key size " + std::to_string(keySize));
+  if (keySize <= 0) raise(ErrorId::InvalidKeySize, {std::to_string(keySize)});
   switch (v.type()) {
     case ValueType::Text:
       if (forSeek) return v.text().substr(0, keySize);
@@ -60,8 +58,7 @@ std::string encode(const Value& v, int keySize, int decimals, bool forSeek) {
     case ValueType::Array:
       break;
   }
-  raise(ErrorKind::TypeMismatch,
-        std::string("Argument error: a key cannot be of type ") + v.typeLetter());
+  raise(ErrorId::KeyTypeInvalid, {std::string(1, v.typeLetter())});
 }
 
 }  // namespace

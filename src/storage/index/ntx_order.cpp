@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "ntx_order_internal.h"
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 
 namespace wb {
 
@@ -34,11 +34,9 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
   int fd = ::open(path.c_str(), (opts.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
-    ErrorInfo e;
-    e.kind = err == ENOENT ? ErrorKind::NotFound : ErrorKind::Io;
-    e.subsystem = "DBFNTX";
+    ErrorInfo e = err == ENOENT ? errorInfo(ErrorId::IndexNotFound)
+                                : errorInfo(ErrorId::IndexIo, {"Open", std::strerror(err)});
     e.osCode = err;
-    e.description = err == ENOENT ? "Index file not found" : std::string("Open error: ") + std::strerror(err);
     e.fileName = path;
     e.operation = "open";
     throw RuntimeError(std::move(e));
@@ -47,12 +45,9 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK)
-      raise(ErrorKind::SharingConflict, "Index file in use elsewhere", path, "open");
-    ErrorInfo e;
-    e.kind = ErrorKind::Io;
-    e.subsystem = "DBFNTX";
+      raise(ErrorId::IndexInUse, {}, path, "open");
+    ErrorInfo e = errorInfo(ErrorId::IndexIo, {"Open", std::strerror(err)});
     e.osCode = err;
-    e.description = std::string("Open error: ") + std::strerror(err);
     e.fileName = path;
     throw RuntimeError(std::move(e));
   }
@@ -69,16 +64,13 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
 }
 
 void NtxOrder::corrupt(const std::string& what) const {
-  raise(ErrorKind::Corrupt, "Corrupt index: " + what, path_);
+  raise(ErrorId::IndexCorrupt, {what}, path_);
 }
 
 void NtxOrder::ioError(const char* op) const {
   int err = errno;
-  ErrorInfo e;
-  e.kind = ErrorKind::Io;
-  e.subsystem = "DBFNTX";
+  ErrorInfo e = errorInfo(ErrorId::IndexIo, {op, std::strerror(err)});
   e.osCode = err;
-  e.description = std::string(op) + " error: " + std::strerror(err);
   e.fileName = path_;
   e.operation = op;
   throw RuntimeError(std::move(e));

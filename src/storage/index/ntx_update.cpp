@@ -11,19 +11,16 @@
 #include <cstring>
 
 #include "ntx_order_internal.h"
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 
 namespace wb {
 
 using namespace ntx;
 
 void NtxOrder::checkWritable(const OrderKey& k) const {
-  if (opts_.readOnly) raise(ErrorKind::Permission, "Index opened read-only", path_);
+  if (opts_.readOnly) raise(ErrorId::IndexReadOnly, {}, path_);
   if (k.key.size() != static_cast<std::size_t>(hdr_.keySize))
-    raise(ErrorKind::Generic,
-          "Key of " + std::to_string(k.key.size()) + " bytes for an index of " +
-              std::to_string(hdr_.keySize),
-          path_);
+    raise(ErrorId::KeyWrongSize, {std::to_string(k.key.size()), std::to_string(hdr_.keySize)}, path_);
 }
 
 NtxOrder::Txn NtxOrder::beginTxn() {
@@ -54,7 +51,7 @@ std::uint32_t NtxOrder::allocPage(Txn& t) {
   checkFileEnd(t);
   if (t.freeHead == 0) {
     std::uint32_t off = static_cast<std::uint32_t>(t.fileEnd);
-    if (t.fileEnd + kPageSize > 0xFFFFFFFFull) raise(ErrorKind::Io, "Index file full", path_);
+    if (t.fileEnd + kPageSize > 0xFFFFFFFFull) raise(ErrorId::IndexFull, {}, path_);
     t.fileEnd += kPageSize;
     t.nodes[off] = Node{};
     return off;

@@ -34,11 +34,11 @@ void put32(std::string& b, std::size_t at, std::uint32_t v) {
 }
 
 [[noreturn]] void corrupt(const std::string& what, const std::string& path) {
-  tableError(ErrorKind::Corrupt, kGenCorruption, 1012, "Corrupt table: " + what, path);
+  raise(ErrorId::TableCorrupt, {what}, path);
 }
 
 [[noreturn]] void badDefinition(const std::string& what, const std::string& path) {
-  tableError(ErrorKind::Generic, kGenCreate, 1004, "Bad field definition: " + what, path);
+  raise(ErrorId::BadFieldDefinition, {what}, path);
 }
 
 bool nameChar(char c, bool first) {
@@ -247,10 +247,7 @@ std::optional<std::string> formatNumber(double v, int width, int decimals) {
 void encodeField(const DbfField& f, const Value& v, char* dst, const std::string& path) {
   auto w = static_cast<std::size_t>(f.width);
   auto mismatch = [&] {
-    tableError(ErrorKind::TypeMismatch, kGenDataType, 1020,
-               std::string("Data type error: field ") + f.name + " (" + f.type + ") given " +
-                   v.typeLetter(),
-               path);
+    raise(ErrorId::FieldTypeMismatch, {f.name, std::string(1, f.type), std::string(1, v.typeLetter())}, path);
   };
   switch (f.type) {
     case 'C': {
@@ -265,11 +262,8 @@ void encodeField(const DbfField& f, const Value& v, char* dst, const std::string
       if (!v.isNumber()) mismatch();
       auto s = formatNumber(v.number(), f.width, f.decimals);
       if (!s)
-        tableError(ErrorKind::WidthOverflow, kGenDataWidth, 1021,
-                   "Data width error: " + numberToPlainText(v.number()) + " does not fit field " +
-                       f.name + " (" + std::to_string(f.width) + "," +
-                       std::to_string(f.decimals) + ")",
-                   path);
+        raise(ErrorId::FieldWidthOverflow,
+              {numberToPlainText(v.number()), f.name, std::to_string(f.width), std::to_string(f.decimals)}, path);
       std::memcpy(dst, s->data(), w);
       return;
     }

@@ -18,7 +18,7 @@ namespace {
 
 std::uint64_t sizeOf(int fd, const std::string& path) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) ioError(kGenRead, "Cannot read file status", path);
+  if (::fstat(fd, &st) != 0) ioError(ErrorId::FileStatusFailed, path);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -46,7 +46,7 @@ bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) {
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode) {
   int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) ioError(kGenOpen, "Open error", path);
+  if (fd < 0) ioError(ErrorId::OpenFailed, path);
   std::unique_ptr<DbfTable> t(new DbfTable);
   t->path_ = path;
   t->fd_ = fd;
@@ -84,14 +84,14 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
     const std::uint64_t before = sizeOf(fd, path);
     std::string head(std::min<std::uint64_t>(before, 65536 + kDbfPrefixSize), '\0');
     if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0))
-      ioError(kGenRead, "Read error", path);
+      ioError(ErrorId::ReadFailed, path);
     t->header_ = parseDbfHeader(head, before, path);  // the definition does not change: no retry
     std::uint64_t size = sizeOf(fd, path);
     const auto hl = static_cast<std::uint64_t>(t->header_.headerLength);
     int last = -1;
     if (size > hl) {
       unsigned char b = 0;
-      if (!preadAll(fd, &b, 1, size - 1)) ioError(kGenRead, "Read error", path);
+      if (!preadAll(fd, &b, 1, size - 1)) ioError(ErrorId::ReadFailed, path);
       last = b;
     }
     if (shared && sizeOf(fd, path) != size) {
@@ -205,7 +205,7 @@ bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
     // beyond the end rather than reading a partial record.
     recordCount();
     if (recno > count_) return false;
-    ioError(kGenRead, "Read error", path_);
+    ioError(ErrorId::ReadFailed, path_);
   }
   buf.swap(scratch_);  // both keep their room for the next read
   return true;
@@ -231,7 +231,7 @@ std::uint32_t DbfTable::readRecords(std::uint32_t first, std::uint32_t n, std::s
   while (done < out.size()) {
     ssize_t r = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ioError(kGenRead, "Read error", path_);
+    if (r < 0) ioError(ErrorId::ReadFailed, path_);
     if (r == 0) break;  // shrunk meanwhile: what was read is whole records only
     done += static_cast<std::size_t>(r);
   }
@@ -250,7 +250,7 @@ bool DbfTable::isRecordLocked(std::uint32_t recno) const {
 
 void DbfTable::requireWritable(const char* op) const {
   if (mode_ == OpenMode::ReadOnly)
-    tableError(ErrorKind::Permission, kGenReadOnly, 1026, "Table opened read-only", path_, op);
+    raise(ErrorId::TableReadOnly, {}, path_, op);
 }
 
 void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
@@ -259,7 +259,7 @@ void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
   while (done < n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(at + done));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) ioError(kGenWrite, "Write error", path_);
+    if (r <= 0) ioError(ErrorId::WriteFailed, path_);
     done += static_cast<std::size_t>(r);
   }
 }
@@ -267,13 +267,13 @@ void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
 void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   requireWritable("write");
   if (!canWrite(recno))
-    tableError(ErrorKind::Locked, kGenUnlocked, 1022, "Lock required", path_, "write");
+    raise(ErrorId::LockRequired, {}, path_, "write");
   // The count known is never above the file's (only an exclusive pack
   // shrinks a table), so the file size is asked only beyond it.
   if (recno == 0 || (recno > count_ && recno > recordCount()))
-    tableError(ErrorKind::Generic, kGenWrite, 1011, "Write beyond the last record", path_, "write");
+    raise(ErrorId::WriteBeyondEnd, {}, path_, "write");
   if (buf.size() != static_cast<std::size_t>(header_.recordLength))
-    tableError(ErrorKind::Generic, kGenWrite, 1011, "Record of the wrong length", path_, "write");
+    raise(ErrorId::WrongRecordLength, {}, path_, "write");
   const std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
                            static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
   if (recno == appended_) {
@@ -323,7 +323,7 @@ std::uint32_t DbfTable::appendBlank() {
     // the file lock); the header count waits for the commit.
     writeAppended();
     if (count_ >= 0xFFFFFFFEu)
-      tableError(ErrorKind::Generic, kGenLimit, 1011, "Too many records", path_, "append");
+      raise(ErrorId::TooManyRecords, {}, path_, "append");
     appended_ = ++count_;
     headerStale_ = true;
     modified_ = true;
@@ -334,7 +334,7 @@ std::uint32_t DbfTable::appendBlank() {
   try {
     std::uint32_t count = recordCount();
     if (count >= 0xFFFFFFFEu)
-      tableError(ErrorKind::Generic, kGenLimit, 1011, "Too many records", path_, "append");
+      raise(ErrorId::TooManyRecords, {}, path_, "append");
     recno = count + 1;
     if (!tryLockRange(holder(), kLockBase + recno, 1, true)) {
       unlockRange(holder(), kLockBase, 1);
@@ -426,14 +426,14 @@ void DbfTable::commit() {
   } else {
     writeSharedHeaderCount();
   }
-  if (::fdatasync(fd_) != 0) ioError(kGenWrite, "Cannot sync", path_);
+  if (::fdatasync(fd_) != 0) ioError(ErrorId::SyncFailed, path_);
   modified_ = false;
 }
 
 void DbfTable::pack() {
   requireWritable("pack");
   if (mode_ != OpenMode::Exclusive)
-    tableError(ErrorKind::Generic, kGenShared, 1023, "Exclusive required", path_, "pack");
+    raise(ErrorId::ExclusiveRequired, {}, path_, "pack");
   writeAppended();
   std::uint32_t count = recordCount();
   ReplacementFile out(path_);
@@ -441,7 +441,7 @@ void DbfTable::pack() {
   std::string rec;
   std::uint32_t kept = 0;
   for (std::uint32_t r = 1; r <= count; ++r) {
-    if (!readRecord(r, rec)) ioError(kGenRead, "Read error", path_);
+    if (!readRecord(r, rec)) ioError(ErrorId::ReadFailed, path_);
     if (rec[0] == kDbfDeleted) continue;
     out.write(rec);
     ++kept;
@@ -450,7 +450,7 @@ void DbfTable::pack() {
   // The old header keeps descriptors we do not interpret (reserved bytes);
   // only the date and the count change.
   std::string head(static_cast<std::size_t>(header_.headerLength), '\0');
-  if (!preadAll(fd_, head.data(), head.size(), 0)) ioError(kGenRead, "Read error", path_);
+  if (!preadAll(fd_, head.data(), head.size(), 0)) ioError(ErrorId::ReadFailed, path_);
   Ymd d = todayYmd();
   head[1] = static_cast<char>(std::clamp(d.year - 1900, 0, 255));
   head[2] = static_cast<char>(d.month);
@@ -460,7 +460,7 @@ void DbfTable::pack() {
   // Hold the new file exclusively before it takes the name, so no other
   // process can open it shared between the rename and our switch.
   if (!tryFlock(out.fd(), true))
-    tableError(ErrorKind::Io, kGenWrite, 1011, "Cannot lock the packed file", path_, "pack");
+    raise(ErrorId::PackedFileLock, {}, path_, "pack");
   out.commit(false);
   int fd = out.releaseFd();
   forgetRanges(this);

@@ -22,8 +22,7 @@ void setTextCompiler(TextCompiler c) { compiler() = std::move(c); }
 
 CompiledText compileText(std::string_view text) {
   if (!compiler())
-    tableError(ErrorKind::Generic, kGenUnsupported, 1050, "No expression evaluator installed", {},
-               std::string(text));
+    raise(ErrorId::NoEvaluator, {}, {}, std::string(text));
   return compiler()(text);
 }
 

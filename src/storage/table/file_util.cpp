@@ -68,7 +68,7 @@ ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)
   const char suffix[] = ".new-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) ioError(kGenCreate, "Cannot create file", target_);
+  if (fd_ < 0) ioError(ErrorId::FileCreateFailed, target_);
   temp_ = name.data();
   ::fchmod(fd_, 0664);
 }
@@ -84,7 +84,7 @@ void ReplacementFile::flushBuffer() {
     ssize_t n = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
                          static_cast<off_t>(size_ - buffer_.size() + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ioError(kGenWrite, "Cannot write file", target_);
+    if (n <= 0) ioError(ErrorId::FileWriteFailed, target_);
     done += static_cast<std::size_t>(n);
   }
   buffer_.clear();
@@ -103,7 +103,7 @@ void ReplacementFile::writeAt(std::string_view bytes, std::uint64_t at) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
                          static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ioError(kGenWrite, "Cannot write file", target_);
+    if (n <= 0) ioError(ErrorId::FileWriteFailed, target_);
     done += static_cast<std::size_t>(n);
   }
   if (at + bytes.size() > size_) size_ = at + bytes.size();
@@ -111,20 +111,20 @@ void ReplacementFile::writeAt(std::string_view bytes, std::uint64_t at) {
 
 void ReplacementFile::commit(bool refuseIfInUse) {
   flushBuffer();
-  if (::fsync(fd_) != 0) ioError(kGenWrite, "Cannot sync file", target_);
+  if (::fsync(fd_) != 0) ioError(ErrorId::FileSyncFailed, target_);
   int old = -1;
   if (refuseIfInUse) {
     old = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
     if (old >= 0 && !tryFlock(old, true)) {
       ::close(old);
-      tableError(ErrorKind::Io, kGenCreate, 1004, "File in use", target_);
+      raise(ErrorId::TargetInUse, {}, target_);
     }
   }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     int err = errno;
     if (old >= 0) ::close(old);
     errno = err;
-    ioError(kGenCreate, "Cannot replace file", target_);
+    ioError(ErrorId::FileReplaceFailed, target_);
   }
   committed_ = true;
   if (old >= 0) ::close(old);

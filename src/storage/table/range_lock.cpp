@@ -65,7 +65,7 @@ void subtract(std::vector<Held>& v, const void* handle, std::uint64_t start, std
 
 FileId fileIdOf(int fd, const char* path) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) ioError(kGenRead, "Cannot read file status", path);
+  if (fstat(fd, &st) != 0) ioError(ErrorId::FileStatusFailed, path);
   return FileId{st.st_dev, st.st_ino};
 }
 
@@ -76,7 +76,7 @@ bool tryLockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len, b
     if (o.handle != h.handle && o.start < end && start < o.end && (write || o.write)) return false;
   if (setLock(h.fd, write ? F_WRLCK : F_RDLCK, start, len) != 0) {
     if (errno == EAGAIN || errno == EACCES) return false;
-    ioError(kGenRead, "Cannot lock", {});
+    ioError(ErrorId::LockFailed, {});
   }
   subtract(held, h.handle, start, end);
   held.push_back({h.handle, start, end, write});

@@ -1,36 +1,16 @@
 #pragma once
-// Run-time errors of the table engine, with the general and subsystem codes
-// the error report shows (subsystem "DBFNTX").
+// Operating-system failures of the table engine. The other errors of the
+// engine are rows of storage/core/error_codes.h.
 
 #include <string>
 
-#include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 
 namespace wb {
 
-// General codes of the run-time error kinds used here.
-enum TableGenCode {
-  kGenCreate = 20,
-  kGenOpen = 21,
-  kGenRead = 23,
-  kGenWrite = 24,
-  kGenUnsupported = 30,
-  kGenLimit = 31,
-  kGenCorruption = 32,
-  kGenDataType = 33,
-  kGenDataWidth = 34,
-  kGenNoTable = 35,
-  kGenNoOrder = 36,
-  kGenShared = 37,
-  kGenUnlocked = 38,
-  kGenReadOnly = 39,
-  kGenAppendLock = 40,
-};
-
-[[noreturn]] void tableError(ErrorKind kind, int genCode, int subCode, std::string description,
-                             std::string fileName, std::string operation = {}, int osCode = 0);
-
-// An operating-system failure on `fileName`; errno is taken as it stands.
-[[noreturn]] void ioError(int genCode, std::string what, std::string fileName);
+// Raises row `id` of an operating-system failure on `fileName`, with the
+// system's reason for errno as it stands; a missing file is NotFound and a
+// refused one Permission.
+[[noreturn]] void ioError(ErrorId id, std::string fileName);
 
 }  // namespace wb

@@ -17,11 +17,6 @@ namespace wb {
 
 namespace {
 
-[[noreturn]] void areaError(ErrorKind kind, int gen, int sub, std::string what, std::string file,
-                            const char* op) {
-  tableError(kind, gen, sub, std::move(what), std::move(file), op);
-}
-
 bool sameFile(const std::string& a, const FileId& id) {
   struct stat st {};
   if (::stat(a.c_str(), &st) != 0) return false;
@@ -46,17 +41,17 @@ WorkArea::~WorkArea() {
 
 void WorkArea::requireUsed(const char* op) const {
   if (!table_)
-    areaError(ErrorKind::Generic, kGenNoTable, 2001, "Work area not in use", {}, op);
+    raise(ErrorId::AreaNotInUse, {}, {}, op);
 }
 
 void WorkArea::requireWritable(const char* op) const {
   requireUsed(op);
   if (table_->mode() == OpenMode::ReadOnly)
-    areaError(ErrorKind::Permission, kGenReadOnly, 1026, "Table opened read-only", table_->path(), op);
+    raise(ErrorId::TableReadOnly, {}, table_->path(), op);
   if (eof_)
-    areaError(ErrorKind::Generic, kGenWrite, 1011, "No record at end of file", table_->path(), op);
+    raise(ErrorId::NoRecordAtEof, {}, table_->path(), op);
   if (!table_->canWrite(recno_))
-    areaError(ErrorKind::Locked, kGenUnlocked, 1022, "Lock required", table_->path(), op);
+    raise(ErrorId::LockRequired, {}, table_->path(), op);
 }
 
 void WorkArea::attach(std::unique_ptr<DbfTable> t, std::string alias) {
@@ -111,8 +106,7 @@ void WorkArea::load(std::uint32_t recno) {
 void WorkArea::ensureLoaded() const {
   if (!stale_) return;
   if (!table_->readRecord(recno_, buf_))
-    areaError(ErrorKind::Corrupt, kGenRead, 1012,
-              "Record " + std::to_string(recno_) + " is no longer in the file", table_->path(), "read");
+    raise(ErrorId::RecordGone, {std::to_string(recno_)}, table_->path(), "read");
   orig_ = buf_;
   stale_ = false;
 }
@@ -242,7 +236,7 @@ void WorkArea::skip(long n) {
 bool WorkArea::seek(const Value& key, bool soft) {
   requireUsed("seek");
   Order* o = orderAt(controlling_);
-  if (!o) areaError(ErrorKind::Generic, kGenNoOrder, 1201, "No controlling order", table_->path(), "seek");
+  if (!o) raise(ErrorId::NoControllingOrder, {}, table_->path(), "seek");
   return seekKey(keyBytes(key, *o, true), soft);
 }
 
@@ -250,7 +244,7 @@ bool WorkArea::seekKey(std::string_view prefix, bool soft) {
   requireUsed("seek");
   flush();
   Order* o = orderAt(controlling_);
-  if (!o) areaError(ErrorKind::Generic, kGenNoOrder, 1201, "No controlling order", table_->path(), "seek");
+  if (!o) raise(ErrorId::NoControllingOrder, {}, table_->path(), "seek");
   if (prefix.size() > static_cast<std::size_t>(o->keySize()))
     prefix = prefix.substr(0, static_cast<std::size_t>(o->keySize()));
   SeekResult r = o->seek(prefix, soft);
@@ -295,8 +289,7 @@ Value WorkArea::field(int i) const {
 Value WorkArea::field(std::string_view name) const {
   int i = fieldIndex(name);
   if (i < 0)
-    areaError(ErrorKind::UnknownName, 14, 1003, "Field does not exist: " + std::string(name),
-              table_ ? table_->path() : std::string(), "field read");
+    raise(ErrorId::AreaNoField, {name}, table_ ? table_->path() : std::string(), "field read");
   return field(i);
 }
 
@@ -319,8 +312,7 @@ void WorkArea::setField(int i, const Value& v) {
 void WorkArea::setField(std::string_view name, const Value& v) {
   int i = fieldIndex(name);
   if (i < 0)
-    areaError(ErrorKind::UnknownName, 14, 1003, "Field does not exist: " + std::string(name),
-              table_ ? table_->path() : std::string(), "field write");
+    raise(ErrorId::AreaNoField, {name}, table_ ? table_->path() : std::string(), "field write");
   setField(i, v);
 }
 
@@ -401,7 +393,7 @@ void WorkArea::unlock() {
 bool WorkArea::appendBlank() {
   requireUsed("append");
   if (table_->mode() == OpenMode::ReadOnly)
-    areaError(ErrorKind::Permission, kGenReadOnly, 1026, "Table opened read-only", table_->path(), "append");
+    raise(ErrorId::TableReadOnly, {}, table_->path(), "append");
   flush();
   std::vector<std::uint32_t> others = table_->lockedRecords();
   for (std::uint32_t r : others) table_->unlockRecord(r);
@@ -587,14 +579,14 @@ void WorkArea::orderListAdd(const std::string& path) {
   requireUsed("order list add");
   const IndexBackend& b = indexBackend();
   if (!b.open)
-    areaError(ErrorKind::Generic, kGenUnsupported, 1050, "No index support installed", path, "order list add");
+    raise(ErrorId::NoIndexSupport, {}, path, "order list add");
   flush();
   std::string file = resolvePath(path, ".NTX");
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0)
-    areaError(ErrorKind::NotFound, kGenOpen, 1001, "Open error (index file not found)", file, "order list add");
+    raise(ErrorId::OrderFileNotFound, {}, file, "order list add");
   std::unique_ptr<Order> o = b.open(file, table_->mode());
-  if (!o) areaError(ErrorKind::Io, kGenOpen, 1001, "Open error (index in use)", file, "order list add");
+  if (!o) raise(ErrorId::OrderFileInUse, {}, file, "order list add");
   slotFor(std::move(o));
   if (controlling_ == 0) {
     controlling_ = 1;
@@ -615,7 +607,7 @@ void WorkArea::orderListClear() {
 void WorkArea::setOrder(int n) {
   requireUsed("set order");
   if (n < 0 || n > static_cast<int>(orders_.size()))
-    areaError(ErrorKind::Generic, kGenNoOrder, 1201, "No such order: " + std::to_string(n), table_->path(), "set order");
+    raise(ErrorId::NoSuchOrder, {std::to_string(n)}, table_->path(), "set order");
   flush();
   controlling_ = n;
   at_.reset();
@@ -639,8 +631,7 @@ std::string WorkArea::keyBytes(const Value& v, const Order& o, bool forSeek) con
     else if (v.isLogical())
       k = v.logical() ? "T" : "F";
     else
-      areaError(ErrorKind::TypeMismatch, kGenDataType, 1020,
-                std::string("No key encoding for a value of type ") + v.typeLetter(), o.path(), "key");
+      raise(ErrorId::NoKeyEncoding, {std::string(1, v.typeLetter())}, o.path(), "key");
   }
   k.resize(size, ' ');
   return k;
@@ -831,7 +822,7 @@ void WorkArea::createIndex(const std::string& path, const std::string& keyText) 
   requireUsed("create index");
   const IndexBackend& b = indexBackend();
   if (!b.build)
-    areaError(ErrorKind::Generic, kGenUnsupported, 1050, "No index support installed", path, "create index");
+    raise(ErrorId::NoIndexSupport, {}, path, "create index");
   flush();
   std::string file = resolvePath(path, ".NTX");
   bool tookFileLock = false;
@@ -875,8 +866,7 @@ void WorkArea::createIndex(const std::string& path, const std::string& keyText) 
       }
     }
     if (spec.keySize < 1 || spec.keySize > 256)
-      areaError(ErrorKind::Generic, kGenLimit, 1202, "Key size " + std::to_string(spec.keySize) +
-                " out of range for: " + keyText, file, "create index");
+      raise(ErrorId::KeySizeOutOfRange, {std::to_string(spec.keySize), keyText}, file, "create index");
     probe.order = std::make_unique<KeyOnly>(spec);
     if (v.isText()) probe.plan = planKey(keyText);
     KeyTable keys = std::move(collectKeys({&probe}).front());
@@ -962,9 +952,9 @@ void WorkArea::setRelation(std::string_view childAlias, std::string_view keyText
   requireUsed("set relation");
   int child = owner_.areaNumber(childAlias);
   if (child == 0)
-    areaError(ErrorKind::UnknownName, 15, 1002, "Alias does not exist: " + std::string(childAlias), {}, "set relation");
+    raise(ErrorId::AreaNoAlias, {childAlias}, {}, "set relation");
   if (child == number_)
-    areaError(ErrorKind::Generic, kGenUnsupported, 1050, "Relation of an area to itself", {}, "set relation");
+    raise(ErrorId::SelfRelation, {}, {}, "set relation");
   relations_.push_back(Relation{child, std::string(keyText), compileText(keyText)});
   syncRelations();
 }
@@ -1005,8 +995,7 @@ void WorkArea::relationSeek(const Value& v) {
     return;
   }
   if (!v.isNumber())
-    areaError(ErrorKind::TypeMismatch, kGenDataType, 1020,
-              "Relation without an order needs a record number", table_->path(), "relation");
+    raise(ErrorId::RelationNeedsRecno, {}, table_->path(), "relation");
   double n = v.number();
   goTo(n >= 1 && n < 4294967295.0 ? static_cast<std::uint32_t>(n) : 0);
 }
@@ -1024,7 +1013,7 @@ void WorkArea::pack() {
 void WorkArea::reindex() {
   requireUsed("reindex");
   if (table_->mode() != OpenMode::Exclusive)
-    areaError(ErrorKind::Generic, kGenShared, 1023, "Exclusive required", table_->path(), "reindex");
+    raise(ErrorId::ExclusiveRequired, {}, table_->path(), "reindex");
   flush();
   rebuildOrders();
   goTop();
@@ -1041,8 +1030,7 @@ Condition WorkArea::condition(std::string_view text) {
   return [this, c, src] {
     Value v = evaluate(c);
     if (!v.isLogical())
-      areaError(ErrorKind::TypeMismatch, kGenDataType, 1020, "Condition is not logical: " + src,
-                table_ ? table_->path() : std::string(), "condition");
+      raise(ErrorId::ConditionNotLogical, {src}, table_ ? table_->path() : std::string(), "condition");
     return v.logical();
   };
 }
@@ -1058,7 +1046,7 @@ std::uint32_t WorkArea::copyTo(const std::string& path, const Condition& cond) {
   flush();
   std::string file = resolvePath(path, ".DBF");
   if (sameFile(file, table_->fileId()))
-    areaError(ErrorKind::Generic, kGenCreate, 1004, "Cannot copy a table onto itself", file, "copy to");
+    raise(ErrorId::CopyOntoItself, {}, file, "copy to");
   std::vector<DbfField> fields = table_->fields();
   ReplacementFile out(file);
   out.write(buildDbfHeader(fields, 0, todayYmd()));
@@ -1125,7 +1113,7 @@ std::uint32_t WorkArea::appendFromText(const std::string& path) {
   requireUsed("append from");
   std::string file = resolvePath(path, ".TXT");
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ioError(kGenOpen, "Open error", file);
+  if (fd < 0) ioError(ErrorId::OpenFailed, file);
   std::string text;
   char chunk[65536];
   for (;;) {
@@ -1135,7 +1123,7 @@ std::uint32_t WorkArea::appendFromText(const std::string& path) {
       int err = errno;
       ::close(fd);
       errno = err;
-      ioError(kGenRead, "Read error", file);
+      ioError(ErrorId::ReadFailed, file);
     }
     if (r == 0) break;
     text.append(chunk, static_cast<std::size_t>(r));
@@ -1152,7 +1140,7 @@ std::uint32_t WorkArea::appendFromText(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = nl == std::string::npos ? text.size() : nl + 1;
     if (!appendBlank())
-      areaError(ErrorKind::AppendLocked, kGenAppendLock, 1024, "Append lock failed", table_->path(), "append from");
+      raise(ErrorId::AppendLockFailed, {}, table_->path(), "append from");
     std::size_t at = 0;
     const auto& fs = table_->fields();
     for (std::size_t i = 0; i < fs.size() && at < line.size(); ++i) {

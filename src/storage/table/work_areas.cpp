@@ -58,7 +58,7 @@ WorkAreas::~WorkAreas() {
 
 WorkArea& WorkAreas::area(int n) {
   if (n < 1 || n > kMaxAreas)
-    tableError(ErrorKind::Generic, kGenLimit, 2002, "Work area number out of range: " + std::to_string(n), {});
+    raise(ErrorId::AreaOutOfRange, {std::to_string(n)});
   return *areas_[static_cast<std::size_t>(n)];
 }
 
@@ -87,7 +87,7 @@ void WorkAreas::select(int n) {
         break;
       }
     }
-    if (n == 0) tableError(ErrorKind::Generic, kGenLimit, 2002, "No free work area", {});
+    if (n == 0) raise(ErrorId::NoFreeArea);
   }
   area(n);  // range check
   if (n != current_) {
@@ -99,7 +99,7 @@ void WorkAreas::select(int n) {
 void WorkAreas::select(std::string_view alias) {
   int n = areaNumber(alias);
   if (n == 0)
-    tableError(ErrorKind::UnknownName, 15, 1002, "Alias does not exist: " + std::string(alias), {}, "select");
+    raise(ErrorId::AreaNoAlias, {alias}, {}, "select");
   select(n);
 }
 
@@ -107,10 +107,10 @@ bool WorkAreas::open(const std::string& path, std::string_view alias, OpenMode m
   std::string file = resolvePath(path, ".DBF");
   std::string a = alias.empty() ? upper(baseName(file)) : std::string(trim(alias));
   if (!validAlias(a))
-    tableError(ErrorKind::Generic, 17, 1001, "Bad alias: " + a, file, "open");
+    raise(ErrorId::BadAlias, {a}, file, "open");
   int other = areaNumber(a);
   if (other != 0 && other != current_)
-    tableError(ErrorKind::Generic, 18, 1001, "Alias already in use: " + a, file, "open");
+    raise(ErrorId::AliasInUse, {a}, file, "open");
   WorkArea& w = cur();
   if (w.used()) {
     w.close();
@@ -256,10 +256,10 @@ void copyFile(const std::string& source, const std::string& target) {
   std::string src = resolvePath(source, "");
   std::string dst = resolvePath(target, "");
   int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ioError(kGenOpen, "Open error", src);
+  if (fd < 0) ioError(ErrorId::OpenFailed, src);
   if (!tryFlock(fd, false)) {
     ::close(fd);
-    tableError(ErrorKind::Io, kGenOpen, 1001, "File in use", src, "copy file");
+    raise(ErrorId::SourceInUse, {}, src, "copy file");
   }
   try {
     ReplacementFile out(dst);
@@ -267,7 +267,7 @@ void copyFile(const std::string& source, const std::string& target) {
     for (;;) {
       ssize_t r = ::read(fd, chunk, sizeof chunk);
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) ioError(kGenRead, "Read error", src);
+      if (r < 0) ioError(ErrorId::ReadFailed, src);
       if (r == 0) break;
       out.write(std::string_view(chunk, static_cast<std::size_t>(r)));
     }
