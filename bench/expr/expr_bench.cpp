@@ -14,8 +14,16 @@ using wb::testing::FakeScope;
 
 // The key texts of the catalog's indexes.
 const char* const kKeyTexts[] = {
-    "code",      "code+whouse",  "company+product+code", "dtos(date)+ticket", "dtos(date)+time",
-    "DTOS(DAYIN)+TMIN+TICKET", "STAT+TRUCK", "COMPANY+ACCOUNT", "Indent+Record", "indent",
+    "code",
+    "code+whouse",
+    "company+product+code",
+    "dtos(date)+ticket",
+    "dtos(date)+time",
+    "DTOS(DAYIN)+TMIN+TICKET",
+    "STAT+TRUCK",
+    "COMPANY+ACCOUNT",
+    "Indent+Record",
+    "indent",
 };
 
 struct Station {
@@ -24,13 +32,11 @@ struct Station {
   wb::EvalContext ctx;
   Station() {
     using F = FakeScope::FieldDef;
-    scope.addArea("wdata", {F{"TICKET", 'C', 8}, F{"DAYIN", 'D', 8}, F{"TMIN", 'C', 5},
-                            F{"COMPANY", 'C', 6}, F{"PRODUCT", 'C', 6}, F{"CODE", 'C', 6},
-                            F{"WIN", 'N', 8}, F{"WOUT", 'N', 8}, F{"REMARK1", 'C', 40},
-                            F{"TRUCK", 'C', 10}});
-    scope.append({Value("00012345"), Value::date(wb::makeDate(2024, 3, 5)), Value("08:30"),
-                  Value("C001"), Value("P01"), Value("K1"), Value(32150), Value(11020),
-                  Value(wb::th("ข้าวเปลือกเจ้า ความชื้น 15%")), Value("70-1234")});
+    scope.addArea("wdata", {F{"TICKET", 'C', 8}, F{"DAYIN", 'D', 8}, F{"TMIN", 'C', 5}, F{"COMPANY", 'C', 6},
+                            F{"PRODUCT", 'C', 6}, F{"CODE", 'C', 6}, F{"WIN", 'N', 8}, F{"WOUT", 'N', 8},
+                            F{"REMARK1", 'C', 40}, F{"TRUCK", 'C', 10}});
+    scope.append({Value("00012345"), Value::date(wb::makeDate(2024, 3, 5)), Value("08:30"), Value("C001"), Value("P01"),
+                  Value("K1"), Value(32150), Value(11020), Value(wb::th("ข้าวเปลือกเจ้า ความชื้น 15%")), Value("70-1234")});
     ctx.data = &scope;
     ctx.vars = &vars;
   }
@@ -67,7 +73,8 @@ BENCHMARK(BM_EvalRelationKey);
 
 // A report column: the net weight formatted, a cut of the remark, joined.
 void BM_EvalReportColumn(benchmark::State& state) {
-  evalOnRecord(state, "TRANSFORM(ABS(WIN-WOUT),\"999,999\")+\" \"+SUBSTR(REMARK1,1,20)+\" \"+TRANSFORM(WIN,\"99,999.99\")");
+  evalOnRecord(state,
+               "TRANSFORM(ABS(WIN-WOUT),\"999,999\")+\" \"+SUBSTR(REMARK1,1,20)+\" \"+TRANSFORM(WIN,\"99,999.99\")");
 }
 BENCHMARK(BM_EvalReportColumn);
 

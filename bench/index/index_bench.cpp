@@ -63,13 +63,11 @@ std::string keyOf(int order, std::uint32_t i) {
       break;
     case 1: {
       std::uint32_t minute = (i % 200) * 7 % 1440;
-      std::snprintf(buf, sizeof buf, "%s%02u:%02u%06u", DTOS(makeDate(2020, 1, 1) + i / 200).c_str(),
-                    minute / 60, minute % 60, i % 1000000);
+      std::snprintf(buf, sizeof buf, "%s%02u:%02u%06u", DTOS(makeDate(2020, 1, 1) + i / 200).c_str(), minute / 60,
+                    minute % 60, i % 1000000);
       break;
     }
-    default:
-      std::snprintf(buf, sizeof buf, "C%04u     %c", (i * 104729u) % 700, i % 3 ? '1' : ' ');
-      break;
+    default: std::snprintf(buf, sizeof buf, "C%04u     %c", (i * 104729u) % 700, i % 3 ? '1' : ' '); break;
   }
   return buf;
 }

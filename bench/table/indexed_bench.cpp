@@ -35,8 +35,7 @@ std::uint32_t records() {
 
 std::string folder() {
   static std::string dir = [] {
-    std::string d =
-        std::filesystem::temp_directory_path().string() + "/wbbench-wa-" + std::to_string(::getpid());
+    std::string d = std::filesystem::temp_directory_path().string() + "/wbbench-wa-" + std::to_string(::getpid());
     std::filesystem::create_directories(d);
     std::atexit([] {
       std::filesystem::remove_all(std::filesystem::temp_directory_path().string() + "/wbbench-wa-" +
@@ -161,8 +160,13 @@ void BM_WalkOrder(benchmark::State& state) {
   state.SetLabel(std::string(kWeighingKeys[state.range(0) - 1]) + (reading ? ", reading a field" : ""));
 }
 BENCHMARK(BM_WalkOrder)
-    ->Args({1, 0})->Args({2, 0})->Args({3, 0})->Args({2, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_ReindexExclusive(benchmark::State& state) {
   WorkAreas w;
@@ -178,8 +182,7 @@ BENCHMARK(BM_ReindexExclusive)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 // table and the three orders made durable), unlock.
 void BM_AppendEachCommitted(benchmark::State& state) {
   std::string base = folder() + "/S";
-  for (const char* f : {"W.DBF", "W1.NTX", "W12.NTX", "W13.NTX"})
-    copyFile(filled() + f, base + f);
+  for (const char* f : {"W.DBF", "W1.NTX", "W12.NTX", "W13.NTX"}) copyFile(filled() + f, base + f);
   WorkAreas w;
   openIndexed(w, base);
   WorkArea& a = w.cur();

@@ -30,7 +30,10 @@ std::string folder() {
   static std::string dir = [] {
     std::string d = std::filesystem::temp_directory_path().string() + "/wbbench-" + std::to_string(::getpid());
     std::filesystem::create_directories(d);
-    std::atexit([] { std::filesystem::remove_all(std::filesystem::temp_directory_path().string() + "/wbbench-" + std::to_string(::getpid())); });
+    std::atexit([] {
+      std::filesystem::remove_all(std::filesystem::temp_directory_path().string() + "/wbbench-" +
+                                  std::to_string(::getpid()));
+    });
     return d;
   }();
   return dir;
@@ -65,8 +68,8 @@ const std::string& readTable() {
 void BM_AppendShared(benchmark::State& state) {
   std::uint32_t n = records();
   for (auto _ : state) appendTable(folder() + "/APPEND.DBF", n);
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AppendShared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -16,17 +16,16 @@ namespace wb::bench {
 inline DbfField fld(const char* n, char t, int w, int d = 0) { return DbfField{n, t, w, d, 0}; }
 
 inline std::vector<DbfField> weighingLayout() {
-  return {fld("STAT", 'C', 1), fld("TICKET", 'C', 6), fld("TRUCK", 'C', 20), fld("COMPANY", 'C', 10),
-          fld("PRODUCT", 'C', 10), fld("WHOUSE", 'C', 10), fld("UNIT", 'C', 10), fld("MOISTURE", 'C', 10),
-          fld("MIXTURE", 'C', 10), fld("QUALITY", 'C', 10), fld("REMARK1", 'C', 40), fld("REMARK2", 'C', 40),
-          fld("REMARK3", 'C', 40), fld("REMARK4", 'C', 40), fld("DAYIN", 'D', 8), fld("TMIN", 'C', 5),
-          fld("WIN", 'N', 10), fld("DAYOUT", 'D', 8), fld("TMOUT", 'C', 5), fld("WOUT", 'N', 10),
-          fld("ADJ_W1", 'N', 12, 2), fld("ADJ_W2", 'N', 12, 2), fld("ADJ_W3", 'N', 12, 2),
-          fld("ADJ_M1", 'N', 12, 2), fld("ADJ_M2", 'N', 12, 2), fld("ADJ_M3", 'N', 12, 2),
-          fld("RATE", 'N', 10, 3), fld("QTY", 'N', 12, 2), fld("PRICE", 'N', 12, 3),
-          fld("AMOUNT", 'N', 14, 2), fld("CASH", 'N', 14, 2), fld("DRCR", 'N', 14, 2),
-          fld("CHEQUE", 'N', 14, 2), fld("CHQ_NO", 'C', 15), fld("CHQ_BANK", 'C', 30),
-          fld("CLEAR", 'N', 14, 2), fld("ACCOUNT", 'C', 1), fld("STAFF", 'C', 10), fld("PRINT", 'N', 2)};
+  return {fld("STAT", 'C', 1),       fld("TICKET", 'C', 6),     fld("TRUCK", 'C', 20),     fld("COMPANY", 'C', 10),
+          fld("PRODUCT", 'C', 10),   fld("WHOUSE", 'C', 10),    fld("UNIT", 'C', 10),      fld("MOISTURE", 'C', 10),
+          fld("MIXTURE", 'C', 10),   fld("QUALITY", 'C', 10),   fld("REMARK1", 'C', 40),   fld("REMARK2", 'C', 40),
+          fld("REMARK3", 'C', 40),   fld("REMARK4", 'C', 40),   fld("DAYIN", 'D', 8),      fld("TMIN", 'C', 5),
+          fld("WIN", 'N', 10),       fld("DAYOUT", 'D', 8),     fld("TMOUT", 'C', 5),      fld("WOUT", 'N', 10),
+          fld("ADJ_W1", 'N', 12, 2), fld("ADJ_W2", 'N', 12, 2), fld("ADJ_W3", 'N', 12, 2), fld("ADJ_M1", 'N', 12, 2),
+          fld("ADJ_M2", 'N', 12, 2), fld("ADJ_M3", 'N', 12, 2), fld("RATE", 'N', 10, 3),   fld("QTY", 'N', 12, 2),
+          fld("PRICE", 'N', 12, 3),  fld("AMOUNT", 'N', 14, 2), fld("CASH", 'N', 14, 2),   fld("DRCR", 'N', 14, 2),
+          fld("CHEQUE", 'N', 14, 2), fld("CHQ_NO", 'C', 15),    fld("CHQ_BANK", 'C', 30),  fld("CLEAR", 'N', 14, 2),
+          fld("ACCOUNT", 'C', 1),    fld("STAFF", 'C', 10),     fld("PRINT", 'N', 2)};
 }
 
 // The weighing tables' three orders, in their order numbers.

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string_view rec = bytes.substr(at, static_cast<std::size_t>(h.recordLength));
       if (rec.size() != static_cast<std::size_t>(h.recordLength)) __builtin_trap();
       for (const wb::DbfField& f : h.fields) {
-        wb::Value v = wb::decodeField(f, rec.substr(static_cast<std::size_t>(f.offset),
-                                                   static_cast<std::size_t>(f.width)));
+        wb::Value v =
+            wb::decodeField(f, rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
         // Writing a decoded value back must fit or fail cleanly.
         if (f.width <= static_cast<int>(sizeof out)) {
           try {

@@ -22,10 +22,10 @@ FakeScope& record() {
     using F = FakeScope::FieldDef;
     f->addArea("detail", {F{"CODE", 'C', 6}, F{"AMOUNT", 'N', 12, 2}});
     f->append({Value("D1"), Value(1500.25)});
-    f->addArea("wdata", {F{"TICKET", 'C', 8}, F{"DAYIN", 'D', 8}, F{"TMIN", 'C', 5},
-                         F{"WIN", 'N', 8}, F{"PAID", 'L', 1}, F{"CODE", 'C', 6}});
-    f->append({Value("00012345"), Value::date(wb::makeDate(2024, 3, 5)), Value("08:30"),
-               Value(12345), Value(true), Value("K1")});
+    f->addArea("wdata", {F{"TICKET", 'C', 8}, F{"DAYIN", 'D', 8}, F{"TMIN", 'C', 5}, F{"WIN", 'N', 8},
+                         F{"PAID", 'L', 1}, F{"CODE", 'C', 6}});
+    f->append({Value("00012345"), Value::date(wb::makeDate(2024, 3, 5)), Value("08:30"), Value(12345), Value(true),
+               Value("K1")});
     return f;
   }();
   return *s;
@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto e = wb::compileUncached(text);
     e->eval(ctx);
     e->eval(ctx);  // again, through the resolved caches
-  } catch (const wb::RuntimeError&) {
-  }
+  } catch (const wb::RuntimeError&) {}
 
   wb::formatPicture(Value(-1234.567), text);
   wb::formatPicture(Value("09600,e,7,1"), text);

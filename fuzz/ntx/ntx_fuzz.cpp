@@ -31,7 +31,8 @@ void exercise(const std::string& path, bool exclusive) {
   for (std::uint32_t r = 1; r <= 40; ++r) o->insert({std::string(o->keySize(), static_cast<char>('A' + r % 7)), r});
   for (std::uint32_t r = 1; r <= 40; r += 2) o->remove({std::string(o->keySize(), static_cast<char>('A' + r % 7)), r});
   std::vector<wb::OrderKey> batch;
-  for (std::uint32_t r = 41; r <= 80; ++r) batch.push_back({std::string(o->keySize(), static_cast<char>('a' + r % 5)), r});
+  for (std::uint32_t r = 41; r <= 80; ++r)
+    batch.push_back({std::string(o->keySize(), static_cast<char>('a' + r % 5)), r});
   o->update({}, batch);
   o->update(batch, {});
   o->verify();

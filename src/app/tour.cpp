@@ -230,9 +230,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
     s.press(u8("ยกเลิก"));
   });
   // The error dialog, for a formula naming a field that does not exist.
-  r.step(title, [](ui::Screen&) {
-    evaluateOr("WDATA->NOSUCHFIELD * 2", defaultContext(), Value(0.0));
-  });
+  r.step(title, [](ui::Screen&) { evaluateOr("WDATA->NOSUCHFIELD * 2", defaultContext(), Value(0.0)); });
   r.step([this](ui::Screen& s) {
     take(s, "error-dialog");
     s.press(QStringLiteral("Default"));
@@ -261,8 +259,10 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     return;
   }
   tourPurchase(r, *this, title, [this](int kg) {
-    if (kg > 0) scale_.show(kg);
-    else scale_.stop();
+    if (kg > 0)
+      scale_.show(kg);
+    else
+      scale_.stop();
   });
 }
 

@@ -11,8 +11,8 @@
 namespace wb {
 
 struct TourOptions {
-  std::string dir;         // DIR
-  std::string adminTool;   // wbsys-admin; empty: found beside the program or on PATH
+  std::string dir;        // DIR
+  std::string adminTool;  // wbsys-admin; empty: found beside the program or on PATH
 };
 
 // Returns the process exit code (0 when every step ran). Progress and the

@@ -1,9 +1,9 @@
 #include "code_rules.h"
 
+#include "storage/core/order.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/value.h"
-#include "storage/core/order.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {
@@ -12,9 +12,7 @@ namespace {
 
 WorkArea& cur() { return areas().cur(); }
 
-bool beginsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool beginsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string codeOfCurrent() {
   WorkArea& a = cur();

@@ -17,10 +17,10 @@ struct CodeTableInfo {
   const char* title;        // browse dialog title, two leading blanks
   const char* codeHeading;  // "  รหัส..." column heading
   const char* nameHeading;
-  const char* thirdHeading; // nullptr except for the running numbers (11)
-  int rightsPosition;       // 17 ... 28
-  const char* keyText;      // "Farmer->code" ...
-  const char* tourName;     // "farmer" ...: screenshot names
+  const char* thirdHeading;  // nullptr except for the running numbers (11)
+  int rightsPosition;        // 17 ... 28
+  const char* keyText;       // "Farmer->code" ...
+  const char* tourName;      // "farmer" ...: screenshot names
 };
 
 // REQUIRES: 1 <= n <= 12 (std::out_of_range otherwise).

@@ -24,9 +24,7 @@ class DocumentOutput {
   // operator cancelled the printer choice): then nothing is printed.
   virtual std::unique_ptr<PrintJob> begin(const std::string& jobName, const DocumentInfo& doc) = 0;
   // Called once the job is finished; `produced` is what finish() said.
-  virtual void finished(PrintJob& job, const DocumentInfo& doc, bool produced) {
-    (void)job, (void)doc, (void)produced;
-  }
+  virtual void finished(PrintJob& job, const DocumentInfo& doc, bool produced) { (void)job, (void)doc, (void)produced; }
 };
 
 // The output in force: the station's printer choice until another is set.

@@ -43,8 +43,8 @@ void PdfDocumentOutput::finished(PrintJob& job, const DocumentInfo&, bool produc
   auto* rec = dynamic_cast<RecordingPrintJob*>(&job);
   if (pngPath_.empty() || !rec) return;
   const auto pages = rec->pages();
-  if (!pages.empty() && renderPagePng(pages.front(), job.dpiX(), job.pageWidth(), job.pageHeight(), pngPath_,
-                                         kPngScale))
+  if (!pages.empty() &&
+      renderPagePng(pages.front(), job.dpiX(), job.pageWidth(), job.pageHeight(), pngPath_, kPngScale))
     files_.push_back(pngPath_);
 }
 

@@ -59,8 +59,8 @@ bool printDocumentToPdf(std::string_view name, bool withDetail, const std::strin
 // PNG, `scale` times as many pixels each way (sharper than the layout's
 // own dots), through the installed print devices. False when the file
 // could not be written.
-bool renderPagePng(const std::vector<PrintOp>& page, int dpi, int width, int height,
-                   const std::string& path, double scale = 1.0);
+bool renderPagePng(const std::vector<PrintOp>& page, int dpi, int width, int height, const std::string& path,
+                   double scale = 1.0);
 
 // The scale of the pictures PdfDocumentOutput writes.
 inline constexpr double kPngScale = 2.0;

@@ -26,8 +26,8 @@ class PrintDevices {
   // prints or saves a PDF. With `dpi` > 0 it is laid out at that many dots
   // per inch on the printer's page instead of at the printer's own.
   // nullptr when there is none to be had.
-  virtual std::unique_ptr<PrintJob> printerJob(const std::string& jobName, const std::string& printer,
-                                               bool preview, int dpi = 0) = 0;
+  virtual std::unique_ptr<PrintJob> printerJob(const std::string& jobName, const std::string& printer, bool preview,
+                                               int dpi = 0) = 0;
   // The printer-selection dialog; false when the operator cancelled it.
   virtual bool choosePrinter() = 0;
   // A job that writes `pdfPath` on A4 pages without margins at `dpi`, its

@@ -27,8 +27,8 @@ namespace wb {
 namespace {
 
 // The print-time values a template can use; they live for one printing.
-constexpr const char* kPrintValues[] = {"OPRN", "NVGRAPH", "NHGRAPH", "CLINENO", "CLINEMAX",
-                                        "CLINEFEED", "NI", "NPAGE", "NV", "PSUM"};
+constexpr const char* kPrintValues[] = {"OPRN",      "NVGRAPH", "NHGRAPH", "CLINENO", "CLINEMAX",
+                                        "CLINEFEED", "NI",      "NPAGE",   "NV",      "PSUM"};
 constexpr int kStartLinesPerPage = 8;
 // NET_USE's wait for the template table.
 constexpr int kTableWaitSeconds = 10;
@@ -256,12 +256,8 @@ void DocumentRun::section(char letter) {
     }
 
     switch (t.command) {
-      case TemplateCommand::Say:
-        say(t, row, col, trimRight(value.text()));
-        break;
-      case TemplateCommand::Line:
-        job_.line(row, col, row2, col2, pens_[t.number - 1]);
-        break;
+      case TemplateCommand::Say: say(t, row, col, trimRight(value.text())); break;
+      case TemplateCommand::Line: job_.line(row, col, row2, col2, pens_[t.number - 1]); break;
       case TemplateCommand::Image:
         if (auto file = imageFile(t.file)) job_.bitmap(row, col, col2, row2, *file);
         break;
@@ -281,8 +277,7 @@ void DocumentRun::section(char letter) {
           }
         }
         break;
-      case TemplateCommand::Ignored:
-        break;
+      case TemplateCommand::Ignored: break;
     }
   }
 }

@@ -17,9 +17,7 @@ std::string_view slice(std::string_view line, std::size_t from, std::size_t to) 
   return line.substr(from - 1, std::min(to, line.size()) - (from - 1));
 }
 
-double number(std::string_view line, std::size_t from, std::size_t to) {
-  return textToNumber(slice(line, from, to));
-}
+double number(std::string_view line, std::size_t from, std::size_t to) { return textToNumber(slice(line, from, to)); }
 
 int digit(char c) { return c >= '1' && c <= '3' ? c - '0' : 0; }
 

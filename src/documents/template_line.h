@@ -27,7 +27,7 @@ enum class TemplateCommand {
   Line,     // LINE + pen digit 1-3
   Image,
   DtMax,
-  Sum,      // SUM + accumulator number
+  Sum,  // SUM + accumulator number
 };
 
 enum class SayAlign { Start, End, Centre };  // SAYR / SAYL / SAYC
@@ -41,14 +41,12 @@ struct TemplateLine {
   // two digits).
   int number = 0;
   double row = 0, col = 0, row2 = 0, col2 = 0;  // hundredths of an inch
-  std::string expression;  // Say and Sum
-  std::string file;        // Image
+  std::string expression;                       // Say and Sum
+  std::string file;                             // Image
 };
 
 // True for commands whose expression is evaluated (Say, Sum).
-inline bool isTextCommand(TemplateCommand c) {
-  return c == TemplateCommand::Say || c == TemplateCommand::Sum;
-}
+inline bool isTextCommand(TemplateCommand c) { return c == TemplateCommand::Say || c == TemplateCommand::Sum; }
 
 // The line's fields. `line` is the raw line (Windows-874 bytes, no line end).
 TemplateLine parseTemplateLine(std::string_view line);

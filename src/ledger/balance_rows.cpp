@@ -26,8 +26,7 @@ struct CurrentArea {
   ~CurrentArea() {
     try {
       areas().select(before);
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 };
 

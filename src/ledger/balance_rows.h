@@ -17,8 +17,8 @@ namespace wb {
 
 class WorkArea;
 
-using KeyFields = std::vector<std::pair<std::string, std::string>>;   // field, code
-using Deltas = std::vector<std::pair<std::string, double>>;           // field, amount to add
+using KeyFields = std::vector<std::pair<std::string, std::string>>;  // field, code
+using Deltas = std::vector<std::pair<std::string, double>>;          // field, amount to add
 
 // The open area of `alias`; RuntimeError(UnknownName) when none is open.
 WorkArea& balanceArea(std::string_view alias);

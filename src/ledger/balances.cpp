@@ -24,9 +24,7 @@ std::string text(const WorkArea& a, const char* field) { return a.field(field).t
 // The open-item flag of a weighing: "1" when nothing of its account part
 // is open.
 void setOpenItemFlag(WorkArea& a) {
-  withRecordLock(a, [&] {
-    a.setField("ACCOUNT", Value(moneyZero(num(a, "DRCR") - num(a, "CLEAR")) ? "1" : " "));
-  });
+  withRecordLock(a, [&] { a.setField("ACCOUNT", Value(moneyZero(num(a, "DRCR") - num(a, "CLEAR")) ? "1" : " ")); });
 }
 
 void addToAccount(const std::string& party, double amount) {
@@ -42,8 +40,7 @@ void goods(int kind, int d) {
   const double qty = num(w, "QTY");
   const double open = num(w, "DRCR") - num(w, "CLEAR");
 
-  addToBalanceRow("Stock", {{"CODE", product}, {"WHOUSE", text(w, "WHOUSE")}}, {{"BALANCE", qty * stockSign}},
-                  true);
+  addToBalanceRow("Stock", {{"CODE", product}, {"WHOUSE", text(w, "WHOUSE")}}, {{"BALANCE", qty * stockSign}}, true);
   if (!moneyZero(open)) addToAccount(company, open * partySign);
   setOpenItemFlag(w);
 
@@ -82,8 +79,10 @@ void settlement(std::string_view kind, int d) {
   WorkArea& line = balanceArea(kDetail);
   const std::string type = trim(text(line, "TYPE"));
   const char* alias = nullptr;
-  if (type == "REC" || type == "INV") alias = "Data1";
-  else if (type == "CAN" || type == "RET") alias = "Data2";
+  if (type == "REC" || type == "INV")
+    alias = "Data1";
+  else if (type == "CAN" || type == "RET")
+    alias = "Data2";
   if (!alias) return;
   WorkArea& data = balanceArea(alias);
   const double amount = num(line, "AMOUNT");
@@ -131,11 +130,16 @@ void UPSTATUS(std::string_view kindCode, int direction, bool quiet) {
   // The new-record position has no effect (and must not create rows of
   // blank codes).
   if (WorkArea* a = areas().find(detail ? kDetail : kWdata); a && a->used() && a->eof()) return;
-  if (weighing == 5) hire(d);
-  else if (weighing) goods(weighing, d);
-  else if (money) moneyDocument(kind[4] - '0', d);
-  else if (kind == "STK_1") production(d);
-  else settlement(kind, d);
+  if (weighing == 5)
+    hire(d);
+  else if (weighing)
+    goods(weighing, d);
+  else if (money)
+    moneyDocument(kind[4] - '0', d);
+  else if (kind == "STK_1")
+    production(d);
+  else
+    settlement(kind, d);
   if (!quiet && d < 0 && beginsWithNoCase(settingText("CAUDITR"), "Y")) writeFieldChanges(kind);
   areas().select(detail ? kDetail : kWdata);
 }

@@ -20,7 +20,7 @@ struct ChangeRow {
   const char* storedValue;  // expression; a bare field name is a field of "wdata"
   const char* newValue;     // expression: a screen buffer, or another alias's field
   AuditFormat format;
-  const char* kinds;        // the kind codes that have the field
+  const char* kinds;  // the kind codes that have the field
 };
 
 // Every row, in the order entries are written.

@@ -32,8 +32,8 @@ double forEachLine(const std::string& indent, bool sum, F&& each) {
   if (!d || !d->used()) return 0;
   areas().select(d->number());
   double total = 0;
-  const std::string key = padRight(indent, static_cast<std::size_t>(
-                                               d->fields()[static_cast<std::size_t>(d->fieldIndex("INDENT"))].width));
+  const std::string key =
+      padRight(indent, static_cast<std::size_t>(d->fields()[static_cast<std::size_t>(d->fieldIndex("INDENT"))].width));
   for (d->seek(Value(key)); !d->eof() && d->field("INDENT").text() == key; d->skip(1)) {
     if (sum) total += d->field("AMOUNT").number();
     each(*d);
@@ -44,8 +44,10 @@ double forEachLine(const std::string& indent, bool sum, F&& each) {
 
 void setMark(WorkArea& a, bool mark) {
   withRecordLock(a, [&] {
-    if (mark) a.markDeleted();
-    else a.recall();
+    if (mark)
+      a.markDeleted();
+    else
+      a.recall();
   });
 }
 

@@ -20,8 +20,7 @@ void VectorBrowseSource::goToRow(int row) {
 std::string VectorBrowseSource::cellText(int row, const BrowseColumn&, int columnIndex) {
   if (row < 0 || row >= rowCount()) return {};
   const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
-  return columnIndex < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(columnIndex)]
-                                                      : std::string();
+  return columnIndex < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(columnIndex)] : std::string();
 }
 
 RowColours VectorBrowseSource::rowColours(int row) {
@@ -47,8 +46,7 @@ class BrowseModel : public QAbstractTableModel {
     if (!index.isValid()) return {};
     const auto& col = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
-      case Qt::DisplayRole:
-        return qs(source_.cellText(index.row(), col, index.column()));
+      case Qt::DisplayRole: return qs(source_.cellText(index.row(), col, index.column()));
       case Qt::ForegroundRole: {
         QColor c = source_.rowColours(index.row()).text;
         return c.isValid() ? QVariant(c) : QVariant();
@@ -57,10 +55,8 @@ class BrowseModel : public QAbstractTableModel {
         QColor c = source_.rowColours(index.row()).background;
         return c.isValid() ? QVariant(c) : QVariant();
       }
-      case Qt::TextAlignmentRole:
-        return QVariant::fromValue(col.align | Qt::AlignVCenter);
-      default:
-        return {};
+      case Qt::TextAlignmentRole: return QVariant::fromValue(col.align | Qt::AlignVCenter);
+      default: return {};
     }
   }
 
@@ -98,8 +94,7 @@ Browse::Browse(QWidget* parent, BrowseSource& source, std::vector<BrowseColumn> 
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setHighlightSections(false);
-  for (std::size_t i = 0; i < columns_.size(); ++i)
-    setColumnWidth(static_cast<int>(i), columns_[i].width * scale);
+  for (std::size_t i = 0; i < columns_.size(); ++i) setColumnWidth(static_cast<int>(i), columns_[i].width * scale);
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     if (activate_ && i.isValid()) activate_(i.row());
   });
@@ -114,8 +109,7 @@ void Browse::refresh() {
   int row = source_.currentRow();
   if (row >= 0 && row < model_->rowCount({})) {
     QModelIndex idx = model_->index(row, 0);
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
-                                               QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(idx);
   }
   syncing_ = false;
@@ -134,8 +128,7 @@ Browse& Browse::onMove(std::function<void(int)> fn) {
 void Browse::setCurrentRow(int row) {
   if (row < 0 || row >= model_->rowCount({})) return;
   QModelIndex idx = model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
-  selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
-                                             QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(idx);
 }
 
@@ -162,8 +155,7 @@ void Browse::currentChanged(const QModelIndex& current, const QModelIndex& previ
 }
 
 void Browse::keyPressEvent(QKeyEvent* e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && activate_ &&
-      currentIndex().isValid()) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && activate_ && currentIndex().isValid()) {
     activate_(currentIndex().row());
     e->accept();
     return;

@@ -48,22 +48,17 @@ class Container {
   // w = 0: the label takes its text's size. A caption with "&" gives the
   // next control placed in this container the mnemonic.
   Label& label(int row, int col, const std::string& text, int w = 0, int h = 0);
-  Entry& entry(int row, int col, int w, int h, const std::string& var,
-               const std::string& mask = {});
+  Entry& entry(int row, int col, int w, int h, const std::string& var, const std::string& mask = {});
   Memo& memo(int row, int col, int w, int h, const std::string& var = {});
-  Button& button(int row, int col, int w, int h, const std::string& caption,
-                 std::function<void()> action);
+  Button& button(int row, int col, int w, int h, const std::string& caption, std::function<void()> action);
   PictureButton& pictureButton(int row, int col, int w, int h, const std::string& bitmapPath,
                                const std::string& tooltip, std::function<void()> action);
   Bitmap& bitmap(int row, int col, int w, int h, const std::string& path);
-  CheckBox& checkBox(int row, int col, int w, int h, const std::string& caption,
-                     const std::string& var = {});
-  ListBox& listBox(int row, int col, int w, int h, const std::vector<std::string>& items,
-                   const std::string& var = {});
+  CheckBox& checkBox(int row, int col, int w, int h, const std::string& caption, const std::string& var = {});
+  ListBox& listBox(int row, int col, int w, int h, const std::vector<std::string>& items, const std::string& var = {});
   Tabs& tabs(int row, int col, int w, int h, const std::vector<std::string>& pages);
   Progress& progress(int row, int col, int w, int h);
-  Browse& browse(int row, int col, int w, int h, BrowseSource& source,
-                 std::vector<BrowseColumn> columns);
+  Browse& browse(int row, int col, int w, int h, BrowseSource& source, std::vector<BrowseColumn> columns);
 
   // Every bound control reloads from its variable.
   void refresh();

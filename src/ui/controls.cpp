@@ -50,8 +50,7 @@ Label& Container::label(int row, int col, const std::string& text, int w, int h)
   return *l;
 }
 
-Entry& Container::entry(int row, int col, int w, int h, const std::string& var,
-                        const std::string& mask) {
+Entry& Container::entry(int row, int col, int w, int h, const std::string& var, const std::string& mask) {
   auto* e = new Entry(host_, var, mask);
   adopt(*e, place(row, col, w, h), true);
   return *e;
@@ -63,16 +62,14 @@ Memo& Container::memo(int row, int col, int w, int h, const std::string& var) {
   return *m;
 }
 
-Button& Container::button(int row, int col, int w, int h, const std::string& caption,
-                          std::function<void()> action) {
+Button& Container::button(int row, int col, int w, int h, const std::string& caption, std::function<void()> action) {
   auto* b = new Button(host_, caption, std::move(action));
   adopt(*b, place(row, col, w, h), true);
   return *b;
 }
 
-PictureButton& Container::pictureButton(int row, int col, int w, int h,
-                                        const std::string& bitmapPath, const std::string& tip,
-                                        std::function<void()> action) {
+PictureButton& Container::pictureButton(int row, int col, int w, int h, const std::string& bitmapPath,
+                                        const std::string& tip, std::function<void()> action) {
   auto* b = new PictureButton(host_, bitmapPath, std::move(action));
   adopt(*b, place(row, col, w, h), true);
   b->tooltip(tip);
@@ -85,8 +82,7 @@ Bitmap& Container::bitmap(int row, int col, int w, int h, const std::string& pat
   return *b;
 }
 
-CheckBox& Container::checkBox(int row, int col, int w, int h, const std::string& caption,
-                              const std::string& var) {
+CheckBox& Container::checkBox(int row, int col, int w, int h, const std::string& caption, const std::string& var) {
   auto* c = new CheckBox(host_, caption, var);
   adopt(*c, place(row, col, w, h), true);
   return *c;
@@ -111,8 +107,7 @@ Progress& Container::progress(int row, int col, int w, int h) {
   return *p;
 }
 
-Browse& Container::browse(int row, int col, int w, int h, BrowseSource& source,
-                          std::vector<BrowseColumn> columns) {
+Browse& Container::browse(int row, int col, int w, int h, BrowseSource& source, std::vector<BrowseColumn> columns) {
   auto* b = new Browse(host_, source, std::move(columns), scale_);
   adopt(*b, place(row, col, w, h), true);
   return *b;
@@ -186,8 +181,7 @@ void Button::trigger() {
 
 // ---- PictureButton ----------------------------------------------------------
 
-PictureButton::PictureButton(QWidget* parent, const std::string& bitmapPath,
-                             std::function<void()> action)
+PictureButton::PictureButton(QWidget* parent, const std::string& bitmapPath, std::function<void()> action)
     : QPushButton(parent), action_(std::move(action)) {
   setAutoDefault(false);
   setCursor(Qt::PointingHandCursor);
@@ -241,8 +235,7 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- Bitmap -----------------------------------------------------------------
 
-Bitmap::Bitmap(QWidget* parent, const std::string& path, int scale)
-    : QWidget(parent), scale_(scale < 1 ? 1 : scale) {
+Bitmap::Bitmap(QWidget* parent, const std::string& path, int scale) : QWidget(parent), scale_(scale < 1 ? 1 : scale) {
   load(path);
 }
 
@@ -323,8 +316,7 @@ void CheckBox::refresh() {
 
 // ---- ListBox ----------------------------------------------------------------
 
-ListBox::ListBox(QWidget* parent, const std::vector<std::string>& items, const std::string& var)
-    : QListWidget(parent) {
+ListBox::ListBox(QWidget* parent, const std::vector<std::string>& items, const std::string& var) : QListWidget(parent) {
   var_ = var;
   setItems(items);
   connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -460,8 +452,7 @@ void Memo::focusOutEvent(QFocusEvent* e) {
 
 // ---- Tabs -------------------------------------------------------------------
 
-Tabs::Tabs(QWidget* parent, const std::vector<std::string>& pages, Container& owner)
-    : QTabWidget(parent) {
+Tabs::Tabs(QWidget* parent, const std::vector<std::string>& pages, Container& owner) : QTabWidget(parent) {
   for (const auto& title : pages) {
     auto* page = new QWidget;
     addTab(page, qs(title));

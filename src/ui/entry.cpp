@@ -56,8 +56,7 @@ class FocusGuard : public QObject {
       case QEvent::MouseButtonRelease: {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w) break;
-        if (refusedEntry_ && !deadline_.hasExpired() && w != refusedEntry_ &&
-            w->window() == refusedEntry_->window()) {
+        if (refusedEntry_ && !deadline_.hasExpired() && w != refusedEntry_ && w->window() == refusedEntry_->window()) {
           if (ev->type() == QEvent::MouseButtonRelease) refusedEntry_ = nullptr;
           return true;
         }
@@ -67,8 +66,7 @@ class FocusGuard : public QObject {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -85,8 +83,7 @@ bool isNavigation(int key) {
 
 }  // namespace
 
-Entry::Entry(QWidget* parent, const std::string& var, const std::string& mask)
-    : QLineEdit(parent), mask_(mask) {
+Entry::Entry(QWidget* parent, const std::string& var, const std::string& mask) : QLineEdit(parent), mask_(mask) {
   var_ = var;
   setContextMenuPolicy(Qt::NoContextMenu);
   setDragEnabled(false);
@@ -244,11 +241,8 @@ void Entry::focusInEvent(QFocusEvent* e) {
   switch (e->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-      setSelection(0, static_cast<int>(text().size()));
-      break;
-    default:
-      break;
+    case Qt::ShortcutFocusReason: setSelection(0, static_cast<int>(text().size())); break;
+    default: break;
   }
 }
 
@@ -295,8 +289,7 @@ void Entry::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e->matches(QKeySequence::Cut)) {
-    if (hasSelectedText() && echoMode() == QLineEdit::Normal)
-      QGuiApplication::clipboard()->setText(selectedText());
+    if (hasSelectedText() && echoMode() == QLineEdit::Normal) QGuiApplication::clipboard()->setText(selectedText());
     EditState s = state();
     if (s.hasSelection() && rules_->del(s)) apply(s);
     e->accept();
@@ -317,8 +310,7 @@ void Entry::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if ((mods & Qt::ControlModifier) &&
-      (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp ||
-       key == Qt::Key_PageDown)) {
+      (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
     // Switching tab pages leaves the field.
     if (!leave()) {
       e->accept();

@@ -122,8 +122,7 @@ QString EntryRules::editText(const wb::Value& v) const {
         if (editable(i)) blank[i] = u' ';
       return blank;
     }
-    case EntryKind::Logical:
-      return (v.isLogical() && v.logical()) ? QStringLiteral("Y") : QStringLiteral("N");
+    case EntryKind::Logical: return (v.isLogical() && v.logical()) ? QStringLiteral("Y") : QStringLiteral("N");
     case EntryKind::Text: {
       QString s = v.isText() ? qs(v.text()) : QString();
       if (!fixed_) return qs(wb::trimRight(v.isText() ? v.text() : std::string()));

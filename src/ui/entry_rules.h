@@ -72,7 +72,7 @@ class EntryRules {
  private:
   wb::ValueType type() const;
   bool editable(int pos) const;
-  int nextEditable(int from) const;  // -1 when none
+  int nextEditable(int from) const;    // -1 when none
   int prevEditable(int before) const;  // -1 when none
   bool acceptsAt(int pos, QChar& c) const;
   bool fixedInsert(EditState& s, const QString& typed) const;

@@ -76,8 +76,7 @@ const std::vector<FontSubstitute>& fontSubstitutes() { return kSubstitutes; }
 ResolvedFace resolveFace(std::string_view face) {
   QString name = QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())).trimmed();
   for (const auto& s : kSubstitutes) {
-    if (name.compare(QLatin1String(s.windowsName), Qt::CaseInsensitive) == 0 &&
-        installed(QLatin1String(s.family)))
+    if (name.compare(QLatin1String(s.windowsName), Qt::CaseInsensitive) == 0 && installed(QLatin1String(s.family)))
       return {QLatin1String(s.family), s.scale};
   }
   if (!name.isEmpty() && installed(name)) return {name, 1.0};

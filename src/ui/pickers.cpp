@@ -87,8 +87,8 @@ bool printerSetup() {
   return dlg.exec() == QDialog::Accepted;
 }
 
-std::optional<std::string> chooseFile(const std::string& title, const std::string& folder,
-                                      const std::string& filter, bool save) {
+std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
+                                      bool save) {
   if (gNextFile) {
     auto answer = *gNextFile;
     gNextFile.reset();

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "storage/core/font_desc.h"
 #include "storage/core/date.h"
+#include "storage/core/font_desc.h"
 
 namespace ui {
 
@@ -29,8 +29,8 @@ std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& t
 bool printerSetup();
 
 // A file chooser. Empty when cancelled.
-std::optional<std::string> chooseFile(const std::string& title, const std::string& folder,
-                                      const std::string& filter, bool save);
+std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
+                                      bool save);
 // For tests: the next chooseFile() returns `answer` without showing a dialog.
 void setNextFileAnswer(std::optional<std::string> answer);
 

@@ -98,8 +98,7 @@ bool QtPrintDevices::pagePng(const std::vector<wb::PrintOp>& page, int dpi, int 
           if (!bmp.isNull()) p.drawImage(QRect(op.col, op.row, op.width, op.height), bmp);
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
   }

@@ -79,8 +79,7 @@ class PreviewDialog : public QDialog {
     QPrintDialog dlg(&printer_, this);
     if (dlg.exec() != QDialog::Accepted) return;
     printer_.setResolution(dpi_);
-    if (!QtPrintJob::render(ops_, printer_, dpi_))
-      stop(wb::th("ไม่สามารถพิมพ์ได้"), wb::th("  ส่วนการพิมพ์"));
+    if (!QtPrintJob::render(ops_, printer_, dpi_)) stop(wb::th("ไม่สามารถพิมพ์ได้"), wb::th("  ส่วนการพิมพ์"));
   }
   void savePdf() {
     auto path = chooseFile(wb::th("บันทึกเป็น PDF"), {}, "PDF (*.pdf)", true);
@@ -118,8 +117,7 @@ bool QtPrintJob::render(const std::vector<PrintOp>& ops, QPagedPaintDevice& devi
         if (!first) device.newPage();
         first = false;
         break;
-      case PrintOp::Kind::EndPage:
-        break;
+      case PrintOp::Kind::EndPage: break;
       case PrintOp::Kind::Text: {
         QFont f = makeFont(op.font, dpi);
         p.setFont(f);
@@ -153,8 +151,8 @@ bool QtPrintJob::render(const std::vector<PrintOp>& ops, QPagedPaintDevice& devi
   return p.end();
 }
 
-bool writePdf(const std::vector<PrintOp>& ops, int dpi, const QPageLayout& layout,
-              const QString& path, const QString& title) {
+bool writePdf(const std::vector<PrintOp>& ops, int dpi, const QPageLayout& layout, const QString& path,
+              const QString& title) {
   QPdfWriter pdf(path);
   pdf.setResolution(dpi);
   pdf.setPageLayout(layout);
@@ -167,9 +165,11 @@ static QPageLayout pdfLayout() {
   return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-QtPrintJob::QtPrintJob(PrintTarget target, std::string pdfPath, std::string documentName,
-                       std::string printerName, int pdfDpi)
-    : target_(target), pdfPath_(std::move(pdfPath)), documentName_(std::move(documentName)),
+QtPrintJob::QtPrintJob(PrintTarget target, std::string pdfPath, std::string documentName, std::string printerName,
+                       int pdfDpi)
+    : target_(target),
+      pdfPath_(std::move(pdfPath)),
+      documentName_(std::move(documentName)),
       printer_(&sharedPrinter()) {
   if (target_ == PrintTarget::Pdf) {
     layout_ = pdfLayout();
@@ -211,8 +211,7 @@ bool QtPrintJob::finish() {
   RecordingPrintJob::finish();
   const QString title = qs(documentName_);
   switch (target_) {
-    case PrintTarget::Pdf:
-      return writePdf(ops_, dpi_, layout_, QString::fromStdString(pdfPath_), title);
+    case PrintTarget::Pdf: return writePdf(ops_, dpi_, layout_, QString::fromStdString(pdfPath_), title);
     case PrintTarget::Printer:
       printer_->setDocName(title);
       printer_->setResolution(dpi_);

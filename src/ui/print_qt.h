@@ -21,8 +21,8 @@ class QtPrintJob : public wb::RecordingPrintJob {
   // Printer and Preview lay out for the process's printer (printerSetup()
   // chooses it) or, when `printerName` names an installed printer, for that
   // one. Pdf writes `pdfPath` at `pdfDpi` on A4 paper without margins.
-  QtPrintJob(PrintTarget target, std::string pdfPath = {}, std::string documentName = {},
-             std::string printerName = {}, int pdfDpi = 300);
+  QtPrintJob(PrintTarget target, std::string pdfPath = {}, std::string documentName = {}, std::string printerName = {},
+             int pdfDpi = 300);
   ~QtPrintJob() override;
 
   int textWidth(const std::string& text, const wb::FontDesc& font) const override;
@@ -45,7 +45,7 @@ class QtPrintJob : public wb::RecordingPrintJob {
 QPrinter& sharedPrinter();
 
 // Writes operations as a PDF with the given page layout.
-bool writePdf(const std::vector<wb::PrintOp>& ops, int dpi, const QPageLayout& layout,
-              const QString& path, const QString& title = {});
+bool writePdf(const std::vector<wb::PrintOp>& ops, int dpi, const QPageLayout& layout, const QString& path,
+              const QString& title = {});
 
 }  // namespace ui

@@ -1,20 +1,20 @@
 #include "robot.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QtTest/qtestspontaneevent.h>
 #include <QThread>
 #include <QTimer>
 
@@ -124,14 +124,10 @@ QWidget* Screen::findIn(const QString& key, bool visibleOnly) const {
         return c && !c->variable().empty() && wb::equalsNoCase(c->variable(), wantVar);
       }))
     return w;
-  if (QWidget* w = pick([&](QWidget* w) {
-        return qobject_cast<QAbstractButton*>(w) && captionOf(w) == want;
-      }))
+  if (QWidget* w = pick([&](QWidget* w) { return qobject_cast<QAbstractButton*>(w) && captionOf(w) == want; }))
     return w;
-  if (QWidget* w = pick([&](QWidget* w) { return !w->toolTip().isEmpty() && norm(w->toolTip()) == want; }))
-    return w;
-  if (QWidget* w = pick([&](QWidget* w) { return qobject_cast<QLabel*>(w) && captionOf(w) == want; }))
-    return w;
+  if (QWidget* w = pick([&](QWidget* w) { return !w->toolTip().isEmpty() && norm(w->toolTip()) == want; })) return w;
+  if (QWidget* w = pick([&](QWidget* w) { return qobject_cast<QLabel*>(w) && captionOf(w) == want; })) return w;
   if (QWidget* w = pick([&](QWidget* w) { return w->objectName() == key; })) return w;
   return nullptr;
 }
@@ -156,8 +152,7 @@ void Screen::focusOn(QWidget* w) {
     QWidget* f = QApplication::focusWidget();
     auto* c = f ? dynamic_cast<Control*>(f) : nullptr;
     throw RobotFailure(("the focus could not move to the control asked; it stays in '" +
-                        (c ? qs(c->variable()) : (f ? f->objectName() : QStringLiteral("nothing"))) +
-                        "'")
+                        (c ? qs(c->variable()) : (f ? f->objectName() : QStringLiteral("nothing"))) + "'")
                            .toStdString());
   }
 }
@@ -224,8 +219,7 @@ bool Screen::leave(const QString& k) {
   settle();
   // A box shown by "valid" took the activation; the window gets it back (and
   // its focus widget the focus) as it would once the box is gone.
-  if (window && window->isVisible() && QApplication::activeWindow() != window)
-    QApplication::setActiveWindow(window);
+  if (window && window->isVisible() && QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
   return QApplication::focusWidget() != w;
 }
 
@@ -246,8 +240,7 @@ bool Screen::press(const QString& k, Qt::MouseButton button) {
 void Screen::clickAt(const QString& k, int row, int col) {
   auto* b = find<Bitmap>(k);
   QPoint p(col * b->scale(), row * b->scale());
-  if (!b->rect().contains(p))
-    throw RobotFailure(("point outside the bitmap '" + k + "'").toStdString());
+  if (!b->rect().contains(p)) throw RobotFailure(("point outside the bitmap '" + k + "'").toStdString());
   click(b, p);
   settle();
 }
@@ -301,8 +294,7 @@ void Screen::tab(const QString& caption) {
       if (bar->currentIndex() == i) return;
       click(bar, bar->tabRect(i).center());
       settle();
-      if (bar->currentIndex() != i)
-        throw RobotFailure(("tab '" + caption + "' could not be selected").toStdString());
+      if (bar->currentIndex() != i) throw RobotFailure(("tab '" + caption + "' could not be selected").toStdString());
       return;
     }
   }
@@ -387,8 +379,7 @@ Robot& Robot::step(const QString& title, Step fn) {
 }
 
 Robot& Robot::answer(const QString& buttonCaption) {
-  steps_.push_back(Pending{++registered_, QString(), true,
-                           [buttonCaption](Screen& s) { s.press(buttonCaption); }});
+  steps_.push_back(Pending{++registered_, QString(), true, [buttonCaption](Screen& s) { s.press(buttonCaption); }});
   return *this;
 }
 
@@ -433,7 +424,8 @@ void Robot::poll() {
       QWidget* modal = QApplication::activeModalWidget();
       fail(QStringLiteral("step %1 (%2) timed out; open: '%3'")
                .arg(head.number)
-               .arg(head.box ? QStringLiteral("message box") : (head.title.isEmpty() ? QStringLiteral("any dialog") : head.title))
+               .arg(head.box ? QStringLiteral("message box")
+                             : (head.title.isEmpty() ? QStringLiteral("any dialog") : head.title))
                .arg(modal ? modal->windowTitle().trimmed() : QStringLiteral("none")));
       abort();
     }
@@ -499,8 +491,7 @@ void Robot::closeAll() {
 
 QString Robot::report() const {
   QStringList lines = failures_;
-  for (const auto& p : steps_)
-    lines.append(QStringLiteral("step %1 (%2) never ran").arg(p.number).arg(p.title));
+  for (const auto& p : steps_) lines.append(QStringLiteral("step %1 (%2) never ran").arg(p.number).arg(p.title));
   return lines.join(u'\n');
 }
 

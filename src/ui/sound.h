@@ -46,9 +46,7 @@ class RecordingSound : public Sound {
   };
   std::vector<Event> events;
 
-  void playWave(const std::string& path, bool toEnd) override {
-    events.push_back({Kind::Wave, path, toEnd, 0, 0});
-  }
+  void playWave(const std::string& path, bool toEnd) override { events.push_back({Kind::Wave, path, toEnd, 0, 0}); }
   void tone(double f, int ms) override { events.push_back({Kind::Tone, {}, true, f, ms}); }
   void beep() override { events.push_back({Kind::Beep, {}, false, 0, 0}); }
   void stop() override { events.push_back({Kind::Stop, {}, false, 0, 0}); }

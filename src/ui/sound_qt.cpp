@@ -61,8 +61,7 @@ void QtSound::tone(double frequencyHz, int milliseconds) {
   QByteArray pcm(n * 2, 0);
   auto* samples = reinterpret_cast<qint16*>(pcm.data());
   for (int i = 0; i < n; ++i)
-    samples[i] = static_cast<qint16>(
-        8000 * std::sin(2 * std::numbers::pi * frequencyHz * i / fmt.sampleRate()));
+    samples[i] = static_cast<qint16>(8000 * std::sin(2 * std::numbers::pi * frequencyHz * i / fmt.sampleRate()));
   QBuffer buffer(&pcm);
   buffer.open(QIODevice::ReadOnly);
   QAudioSink sink(QMediaDevices::defaultAudioOutput(), fmt);

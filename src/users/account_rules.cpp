@@ -79,13 +79,11 @@ bool saveRights(const std::string& rights) {
   const std::string value = normalizedRights(rights);
   const EmployeeRecord before = currentEmployee();
   if (!before.present || !writeField("TRUSTEE", value)) return false;
-  if (trim(before.code) == vars().text(kVarUser) && !vars().text(kVarUser).empty())
-    vars().set(kVarTrustee, value);
+  if (trim(before.code) == vars().text(kVarUser) && !vars().text(kVarUser).empty()) vars().set(kVarTrustee, value);
   return true;
 }
 
-PasswordChange changePassword(const std::string& oldTyped, const std::string& newTyped,
-                              const std::string& repeated) {
+PasswordChange changePassword(const std::string& oldTyped, const std::string& newTyped, const std::string& repeated) {
   const EmployeeRecord e = currentEmployee();
   if (!e.present) return PasswordChange::NoRecord;
   const std::string oldPass = padRight(upper(oldTyped), kPasswordWidth);

@@ -11,7 +11,7 @@
 namespace wb {
 
 inline constexpr std::size_t kRightsWidth = 42;  // TRUSTEE
-inline constexpr int kRightsShown = 33;           // positions with an entry
+inline constexpr int kRightsShown = 33;          // positions with an entry
 
 // The rights string as the dialog shows it: 42 characters, each one that
 // is not "0" ... "6" (a letter, a blank, a missing character) read as "0".
@@ -46,8 +46,7 @@ enum class PasswordChange {
 // upper-case buffers of the dialog. The old password must match the stored
 // one, unless none is stored (6 blanks). On success PASS_W becomes
 // ENCRYPT(new).
-PasswordChange changePassword(const std::string& oldTyped, const std::string& newTyped,
-                              const std::string& repeated);
+PasswordChange changePassword(const std::string& oldTyped, const std::string& newTyped, const std::string& repeated);
 
 // Messages of the password dialog (UTF-8; th() them).
 inline constexpr const char* kMsgRepeatDiffers = "การทวนรหัสใหม่ไม่ถูกต้อง";

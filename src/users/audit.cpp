@@ -26,8 +26,8 @@ bool auditSameText(std::string_view oldText, std::string_view newText) {
   return newText.empty() || oldText.starts_with(newText);
 }
 
-void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view newExpr,
-              std::string_view description, std::string_view kinds) {
+void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view newExpr, std::string_view description,
+              std::string_view kinds) {
   if (!kindListed(key, kinds)) return;
   std::string oldText = asText(evaluateOr(oldExpr, defaultContext(), Value(std::string())));
   std::string newText = asText(evaluateOr(newExpr, defaultContext(), Value(std::string())));

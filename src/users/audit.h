@@ -15,8 +15,8 @@ namespace wb {
 // equal, and nothing is written, when the new text is empty or a prefix of
 // the old one. Afterwards the audit table is the current work area.
 // REQUIRES: the audit table is open under the alias "audit".
-void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view newExpr,
-              std::string_view description, std::string_view kinds);
+void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view newExpr, std::string_view description,
+              std::string_view kinds);
 
 // The same with the values already at hand (deletion marks, reprints).
 void auditAddTexts(std::string_view key, const std::string& oldText, const std::string& newText,

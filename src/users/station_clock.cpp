@@ -12,7 +12,7 @@ namespace {
 
 std::tm localNow() {
   std::time_t t = std::chrono::system_clock::to_time_t(expr::evalNow());
-  std::tm r {};
+  std::tm r{};
   localtime_r(&t, &r);
   return r;
 }

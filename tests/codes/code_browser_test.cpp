@@ -2,21 +2,21 @@
 // edit, mark and unmark, the duplicate rule, and the buttons each rights
 // level leaves enabled.
 
-#include "codes/code_rules.h"
 #include "codes/screens/code_browser.h"
+#include "codes/code_rules.h"
 #include "codes_fixture.h"
 
 namespace wb {
 namespace {
 
 using codes_test::CodesTest;
-using codes_test::StoredRecord;
-using codes_test::u8;
 using codes_test::kAdd;
 using codes_test::kCancel;
 using codes_test::kEdit;
 using codes_test::kOk;
 using codes_test::kSave;
+using codes_test::StoredRecord;
+using codes_test::u8;
 
 const QString kDelete = u8("ลบ");
 const QString kYes = u8("ใช่");
@@ -221,9 +221,9 @@ TEST_F(FarmerBrowse, SearchFindsNextOncePerClickWithinTheFilter) {
     s.press(kTop);
     at.push_back(currentCode(s));
     s.type(kVarCodeSearch, u8("รายการ"));  // the names of A01 and A02
-    s.press(kFind);                         // one search, though leaving the field searches too
+    s.press(kFind);                        // one search, though leaving the field searches too
     at.push_back(currentCode(s));
-    s.press(kFind);                         // none after A02: the alert, and it stays
+    s.press(kFind);  // none after A02: the alert, and it stays
     at.push_back(currentCode(s));
     // With the filter A, B01 is out of reach: from A01 no code holds "1".
     s.type(kVarCodeFilter, "a");

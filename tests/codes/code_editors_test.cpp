@@ -11,13 +11,13 @@ namespace wb {
 namespace {
 
 using codes_test::CodesTest;
-using codes_test::StoredRecord;
-using codes_test::u8;
 using codes_test::kAdd;
 using codes_test::kCancel;
 using codes_test::kEdit;
 using codes_test::kOk;
 using codes_test::kSave;
+using codes_test::StoredRecord;
+using codes_test::u8;
 
 const QString kPassword = u8("รหัสผ่าน");
 const QString kRights = u8("อำนาจ");
@@ -69,8 +69,8 @@ TEST_F(Editors, TheNameIsRequiredAndACancelledAddLeavesTheBrowseWhereItWas) {
   robot.step([&](ui::Screen& s) {
     s.type("CCODE", "N1");
     s.leave("CCODE");
-    nameLeft = s.leave("CNAME");      // empty: held
-    s.press(kSave);                   // refused while the name is empty
+    nameLeft = s.leave("CNAME");  // empty: held
+    s.press(kSave);               // refused while the name is empty
     s.press(kCancel);
   });
   robot.step(title(2), [&](ui::Screen& s) {
@@ -124,11 +124,11 @@ TEST_F(Editors, ProductUnitsComeFromTheUnitTable) {
     s.type("CUNIT1", "a02");  // exact: accepted at once
     s.leave("CUNIT1");
     s.type("CPRICE1", "12.5");
-    s.type("CUNIT2", "b");    // partial: the unit picker, chosen below
+    s.type("CUNIT2", "b");  // partial: the unit picker, chosen below
     s.leave("CUNIT2");
-    s.type("CUNIT3", "zz");   // nothing near: the picker, cancelled below
+    s.type("CUNIT3", "zz");  // nothing near: the picker, cancelled below
     heldAfterCancel = !s.leave("CUNIT3") && s.focused("CUNIT3");
-    s.type("CUNIT3", "");     // the third unit may stay empty
+    s.type("CUNIT3", "");  // the third unit may stay empty
     s.key("CUNIT3", Qt::Key_Backspace);
     s.leave("CUNIT3");
     s.press(kSave);
@@ -278,8 +278,8 @@ TEST_F(Editors, TheTourPicturesEveryBrowseAndEditor) {
     EXPECT_EQ(storedCount(n), n == 4 ? 4u : 3u);
   }
   if (const char* keep = std::getenv("WBSYS_KEEP_SHOTS"))
-    std::filesystem::copy(dir, keep, std::filesystem::copy_options::overwrite_existing |
-                                         std::filesystem::copy_options::recursive);
+    std::filesystem::copy(dir, keep,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
 }
 
 }  // namespace

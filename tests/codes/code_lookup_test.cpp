@@ -10,9 +10,8 @@ namespace wb {
 namespace {
 
 using codes_test::CodesTest;
-using codes_test::u8;
 using codes_test::kOk;
-
+using codes_test::u8;
 
 class LookupEveryTable : public CodesTest, public ::testing::WithParamInterface<int> {
  protected:

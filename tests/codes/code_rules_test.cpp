@@ -2,8 +2,8 @@
 // lookup starts, the filter and find-next positioning, the deletion mark
 // and the record writes.
 
-#include "codes/code_records.h"
 #include "codes/code_rules.h"
+#include "codes/code_records.h"
 #include "codes/code_tables.h"
 #include "storage/catalog/install_fixture.h"
 
@@ -84,14 +84,11 @@ TEST_F(CodeRules, LookupStartsExactlyThenByPrefixThenAtTheTop) {
     const char* filter;
     const char* current;
   } cases[] = {
-      {"P01", LookupStart::Exact, "", "P01"},
-      {"p01       ", LookupStart::Exact, "", "P01"},
+      {"P01", LookupStart::Exact, "", "P01"}, {"p01       ", LookupStart::Exact, "", "P01"},
       {"X9", LookupStart::Exact, "", "X9"},  // marked records are still found
-      {"P", LookupStart::Prefix, "P", "P01"},
-      {" p1 ", LookupStart::Prefix, "P1", "P10"},
-      {"", LookupStart::Prefix, "", "P01"},     // the empty prefix: the first code
-      {"Z", LookupStart::None, "", "P01"},
-      {"P01XXXXXXXXXXX", LookupStart::None, "", "P01"},  // wider than any code
+      {"P", LookupStart::Prefix, "P", "P01"}, {" p1 ", LookupStart::Prefix, "P1", "P10"},
+      {"", LookupStart::Prefix, "", "P01"},  // the empty prefix: the first code
+      {"Z", LookupStart::None, "", "P01"},    {"P01XXXXXXXXXXX", LookupStart::None, "", "P01"},  // wider than any code
   };
   for (const Case& c : cases) {
     areas().cur().goBottom();
@@ -218,9 +215,8 @@ TEST(CodeTables, RightsPositionsAndLevels) {
   struct Case {
     int level;
     bool add, edit, del;
-  } cases[] = {{0, false, false, false}, {1, false, false, false}, {2, false, false, false},
-               {3, true, false, false},  {4, true, true, false},   {5, true, true, true},
-               {6, true, true, true}};
+  } cases[] = {{0, false, false, false}, {1, false, false, false}, {2, false, false, false}, {3, true, false, false},
+               {4, true, true, false},   {5, true, true, true},    {6, true, true, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(mayAddCodes(c.level, true), c.add) << c.level;
     EXPECT_EQ(mayEditCodes(c.level, true), c.edit) << c.level;

@@ -13,9 +13,9 @@
 
 #include <QProcess>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -25,9 +25,9 @@
 #include "pdf_text.h"
 #include "shell/core/baht.h"
 #include "storage/core/date.h"
+#include "support/fixture_paths.h"
 #include "ui/print_devices_qt.h"
 #include "ui/ui_test_app.h"
-#include "support/fixture_paths.h"
 
 namespace wb::doc_test {
 namespace {
@@ -86,9 +86,7 @@ class DemoStation : public ::testing::Test {
   void open(const char* file, const char* alias = "") {
     ASSERT_TRUE(openCatalogTable(*findTable(file), false, alias)) << file;
   }
-  void relate(const char* parent, const char* child, const char* key) {
-    areas().find(parent)->setRelation(child, key);
-  }
+  void relate(const char* parent, const char* child, const char* key) { areas().find(parent)->setRelation(child, key); }
 
   // The tables a weighing screen of `kind` has open, with its relations.
   void openWeighingScreen(int kind) {
@@ -97,7 +95,8 @@ class DemoStation : public ::testing::Test {
     open("EMPLOYEE");
     if (kind != 5) {
       for (const char* t : {"PRODUCT", "WHOUSE", "UNIT", "TRUCKDT"}) open(t);
-      for (const char* t : sellers ? std::vector<const char*>{"MOISTURE", "MIXTURE"} : std::vector<const char*>{"QUALITY"})
+      for (const char* t :
+           sellers ? std::vector<const char*>{"MOISTURE", "MIXTURE"} : std::vector<const char*>{"QUALITY"})
         open(t);
     }
     open("AUDIT");
@@ -127,20 +126,22 @@ class DemoStation : public ::testing::Test {
     a.goTo(a.recno());  // the related tables follow
   }
 
-
  public:
   // A purchase truck after its second weighing, as the screen saves it.
   static Fields purchase() {
-    return {{"STAT", Value("2")},       {"TICKET", Value("000001")},  {"TRUCK", Value("70-1234")},
-            {"COMPANY", Value("F001")}, {"PRODUCT", Value("P001")},   {"WHOUSE", Value("W01")},
-            {"UNIT", Value("KG")},      {"MOISTURE", Value("M15")},   {"MIXTURE", Value("X2")},
-            {"REMARK1", T("ข้าวใหม่ ตากแห้งแล้ว")},
-            {"DAYIN", D(2026, 6, 19)},  {"TMIN", Value("08:42")},     {"WIN", Value(25480)},
-            {"DAYOUT", D(2026, 6, 19)}, {"TMOUT", Value("09:17")},    {"WOUT", Value(11500)},
-            {"ADJ_W1", Value(209.70)},  {"ADJ_W2", Value(139.80)},    {"ADJ_M1", Value(30.0)},
-            {"RATE", Value(1)},         {"QTY", Value(13630.50)},     {"PRICE", Value(12.5)},
-            {"AMOUNT", Value(170351.25)}, {"CASH", Value(100000.0)},  {"DRCR", Value(70351.25)},
-            {"STAFF", Value("ADMIN")}};
+    return {{"STAT", Value("2")},         {"TICKET", Value("000001")},
+            {"TRUCK", Value("70-1234")},  {"COMPANY", Value("F001")},
+            {"PRODUCT", Value("P001")},   {"WHOUSE", Value("W01")},
+            {"UNIT", Value("KG")},        {"MOISTURE", Value("M15")},
+            {"MIXTURE", Value("X2")},     {"REMARK1", T("ข้าวใหม่ ตากแห้งแล้ว")},
+            {"DAYIN", D(2026, 6, 19)},    {"TMIN", Value("08:42")},
+            {"WIN", Value(25480)},        {"DAYOUT", D(2026, 6, 19)},
+            {"TMOUT", Value("09:17")},    {"WOUT", Value(11500)},
+            {"ADJ_W1", Value(209.70)},    {"ADJ_W2", Value(139.80)},
+            {"ADJ_M1", Value(30.0)},      {"RATE", Value(1)},
+            {"QTY", Value(13630.50)},     {"PRICE", Value(12.5)},
+            {"AMOUNT", Value(170351.25)}, {"CASH", Value(100000.0)},
+            {"DRCR", Value(70351.25)},    {"STAFF", Value("ADMIN")}};
   }
 
  protected:
@@ -158,7 +159,6 @@ class DemoStation : public ::testing::Test {
 
 std::string DemoStation::root_;
 int DemoStation::initStatus_ = -1;
-
 
 TEST_F(DemoStation, PurchaseTicketPrintsToPdf) {
   openWeighingScreen(1);
@@ -178,9 +178,9 @@ TEST_F(DemoStation, PurchaseTicketPrintsToPdf) {
   const QString text = pdfText(pdf);
   ASSERT_FALSE(text.isEmpty());
   const std::u32string base = baseLetters(text);
-  for (const std::string& want : {std::string("70-1234"), std::string("000001"), std::string("13,980"),
-                                  std::string("25,480"), std::string("11,500"), std::string("170,351.25"),
-                                  BAHT(170351.25), th("นายสมชาย ใจดี"), th("ข้าวเปลือกหอมมะลิ")})
+  for (const std::string& want :
+       {std::string("70-1234"), std::string("000001"), std::string("13,980"), std::string("25,480"),
+        std::string("11,500"), std::string("170,351.25"), BAHT(170351.25), th("นายสมชาย ใจดี"), th("ข้าวเปลือกหอมมะลิ")})
     EXPECT_NE(base.find(baseLetters(want)), std::u32string::npos) << toUtf8(want) << "\n" << text.toStdString();
 
   // The print is counted; printing again logs the reprint.
@@ -190,7 +190,6 @@ TEST_F(DemoStation, PurchaseTicketPrintsToPdf) {
   areas().select("audit");
   ASSERT_EQ(areas().cur().recordCount(), 1u);
 }
-
 
 // Keeps what each job drew while writing it as the PDF export does.
 class CapturingPdfOutput : public PdfDocumentOutput {
@@ -246,7 +245,7 @@ class DemoDocuments : public DemoStation {
 
 struct WeighingCase {
   int kind;
-  Fields first, second;  // a truck waiting for its second weighing, a finished one
+  Fields first, second;               // a truck waiting for its second weighing, a finished one
   std::vector<const char*> expected;  // texts of the finished one's documents (UTF-8)
 };
 
@@ -255,55 +254,104 @@ std::vector<WeighingCase> weighingCases() {
     f.insert(f.end(), more.begin(), more.end());
     return f;
   };
-  Fields sale = {{"TRUCK", Value("72-0909")}, {"COMPANY", Value("C001")}, {"PRODUCT", Value("P005")},
-                 {"WHOUSE", Value("W01")},    {"UNIT", Value("SACK")},    {"QUALITY", Value("QA")},
-                 {"REMARK4", Value("PO-2569/118")}, {"DAYIN", D(2026, 6, 20)}, {"TMIN", Value("13:05")},
-                 {"WIN", Value(15800)},       {"STAFF", Value("ADMIN")}};
+  Fields sale = {{"TRUCK", Value("72-0909")},       {"COMPANY", Value("C001")},
+                 {"PRODUCT", Value("P005")},        {"WHOUSE", Value("W01")},
+                 {"UNIT", Value("SACK")},           {"QUALITY", Value("QA")},
+                 {"REMARK4", Value("PO-2569/118")}, {"DAYIN", D(2026, 6, 20)},
+                 {"TMIN", Value("13:05")},          {"WIN", Value(15800)},
+                 {"STAFF", Value("ADMIN")}};
   return {
       {1,
-       common({{"STAT", Value("1")}, {"TICKET", Value("000001")}, {"TRUCK", Value("81-5678")}}, {
-           {"COMPANY", Value("F003")}, {"PRODUCT", Value("P003")}, {"WHOUSE", Value("W02")}, {"UNIT", Value("KG")},
-           {"MOISTURE", Value("M14")}, {"MIXTURE", Value("X0")}, {"DAYIN", D(2026, 6, 19)}, {"TMIN", Value("10:03")},
-           {"WIN", Value(14270)}, {"STAFF", Value("ADMIN")}}),
+       common({{"STAT", Value("1")}, {"TICKET", Value("000001")}, {"TRUCK", Value("81-5678")}},
+              {{"COMPANY", Value("F003")},
+               {"PRODUCT", Value("P003")},
+               {"WHOUSE", Value("W02")},
+               {"UNIT", Value("KG")},
+               {"MOISTURE", Value("M14")},
+               {"MIXTURE", Value("X0")},
+               {"DAYIN", D(2026, 6, 19)},
+               {"TMIN", Value("10:03")},
+               {"WIN", Value(14270)},
+               {"STAFF", Value("ADMIN")}}),
        common(DemoStation::purchase(), {{"TICKET", Value("000002")}}),
        {"นายสมชาย ใจดี", "ข้าวเปลือกหอมมะลิ", "ความชื้น 15%", "13,980"}},
       {2,
-       common({{"STAT", Value("1")}, {"TICKET", Value("000001")}}, {
-           {"TRUCK", Value("81-5678")}, {"COMPANY", Value("F002")}, {"PRODUCT", Value("P002")},
-           {"WHOUSE", Value("W01")}, {"UNIT", Value("KG")}, {"DAYIN", D(2026, 6, 20)}, {"TMIN", Value("07:55")},
-           {"WIN", Value(5200)}, {"STAFF", Value("ADMIN")}}),
-       {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"TRUCK", Value("81-5678")}, {"COMPANY", Value("F002")},
-        {"PRODUCT", Value("P002")}, {"WHOUSE", Value("W01")}, {"UNIT", Value("KG")}, {"MOISTURE", Value("M14")},
-        {"MIXTURE", Value("X0")}, {"DAYIN", D(2026, 6, 20)}, {"TMIN", Value("07:55")}, {"WIN", Value(5200)},
-        {"DAYOUT", D(2026, 6, 20)}, {"TMOUT", Value("08:40")}, {"WOUT", Value(9250)}, {"RATE", Value(1)},
-        {"QTY", Value(4050)}, {"PRICE", Value(9.8)}, {"AMOUNT", Value(39690)}, {"DRCR", Value(39690)},
-        {"STAFF", Value("ADMIN")}},
+       common({{"STAT", Value("1")}, {"TICKET", Value("000001")}}, {{"TRUCK", Value("81-5678")},
+                                                                    {"COMPANY", Value("F002")},
+                                                                    {"PRODUCT", Value("P002")},
+                                                                    {"WHOUSE", Value("W01")},
+                                                                    {"UNIT", Value("KG")},
+                                                                    {"DAYIN", D(2026, 6, 20)},
+                                                                    {"TMIN", Value("07:55")},
+                                                                    {"WIN", Value(5200)},
+                                                                    {"STAFF", Value("ADMIN")}}),
+       {{"STAT", Value("2")},       {"TICKET", Value("000002")}, {"TRUCK", Value("81-5678")},
+        {"COMPANY", Value("F002")}, {"PRODUCT", Value("P002")},  {"WHOUSE", Value("W01")},
+        {"UNIT", Value("KG")},      {"MOISTURE", Value("M14")},  {"MIXTURE", Value("X0")},
+        {"DAYIN", D(2026, 6, 20)},  {"TMIN", Value("07:55")},    {"WIN", Value(5200)},
+        {"DAYOUT", D(2026, 6, 20)}, {"TMOUT", Value("08:40")},   {"WOUT", Value(9250)},
+        {"RATE", Value(1)},         {"QTY", Value(4050)},        {"PRICE", Value(9.8)},
+        {"AMOUNT", Value(39690)},   {"DRCR", Value(39690)},      {"STAFF", Value("ADMIN")}},
        {"นางสาวมาลี ศรีสุข", "ข้าวเปลือกเจ้า", "4,050"}},
-      {3, common(sale, {{"STAT", Value("1")}, {"TICKET", Value("000001")}}),
-       common(sale, {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"DAYOUT", D(2026, 6, 20)},
-                     {"TMOUT", Value("14:20")}, {"WOUT", Value(35320)}, {"RATE", Value(50)},
-                     {"QTY", Value(19520)}, {"PRICE", Value(900)}, {"ADJ_M1", Value(500)},
-                     {"AMOUNT", Value(350860)}, {"CHEQUE", Value(350860)}, {"CHQ_NO", Value("0012345")},
+      {3,
+       common(sale, {{"STAT", Value("1")}, {"TICKET", Value("000001")}}),
+       common(sale, {{"STAT", Value("2")},
+                     {"TICKET", Value("000002")},
+                     {"DAYOUT", D(2026, 6, 20)},
+                     {"TMOUT", Value("14:20")},
+                     {"WOUT", Value(35320)},
+                     {"RATE", Value(50)},
+                     {"QTY", Value(19520)},
+                     {"PRICE", Value(900)},
+                     {"ADJ_M1", Value(500)},
+                     {"AMOUNT", Value(350860)},
+                     {"CHEQUE", Value(350860)},
+                     {"CHQ_NO", Value("0012345")},
                      {"CHQ_BANK", Value("KTB")}}),
        {"ข้าวทองอุตสาหกรรม", "PO-2569/118", "19,520", "350,860.00", "0012345"}},
       {4,
-       {{"STAT", Value("1")}, {"TICKET", Value("000001")}, {"TRUCK", T("บท-4421")}, {"COMPANY", Value("C002")},
-        {"PRODUCT", Value("P005")}, {"WHOUSE", Value("W01")}, {"UNIT", Value("SACK")}, {"QUALITY", Value("QB")},
-        {"DAYIN", D(2026, 6, 21)}, {"TMIN", Value("09:12")}, {"WIN", Value(3900)}, {"STAFF", Value("ADMIN")}},
-       {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"TRUCK", T("บท-4421")}, {"COMPANY", Value("C002")},
-        {"PRODUCT", Value("P005")}, {"WHOUSE", Value("W01")}, {"UNIT", Value("SACK")}, {"QUALITY", Value("QB")},
-        {"DAYIN", D(2026, 6, 21)}, {"TMIN", Value("09:12")}, {"WIN", Value(3900)}, {"DAYOUT", D(2026, 6, 21)},
-        {"TMOUT", Value("09:40")}, {"WOUT", Value(1850)}, {"RATE", Value(50)}, {"QTY", Value(2050)},
-        {"PRICE", Value(900)}, {"AMOUNT", Value(36900)}, {"CASH", Value(36900)}, {"STAFF", Value("ADMIN")}},
+       {{"STAT", Value("1")},
+        {"TICKET", Value("000001")},
+        {"TRUCK", T("บท-4421")},
+        {"COMPANY", Value("C002")},
+        {"PRODUCT", Value("P005")},
+        {"WHOUSE", Value("W01")},
+        {"UNIT", Value("SACK")},
+        {"QUALITY", Value("QB")},
+        {"DAYIN", D(2026, 6, 21)},
+        {"TMIN", Value("09:12")},
+        {"WIN", Value(3900)},
+        {"STAFF", Value("ADMIN")}},
+       {{"STAT", Value("2")},       {"TICKET", Value("000002")}, {"TRUCK", T("บท-4421")}, {"COMPANY", Value("C002")},
+        {"PRODUCT", Value("P005")}, {"WHOUSE", Value("W01")},    {"UNIT", Value("SACK")}, {"QUALITY", Value("QB")},
+        {"DAYIN", D(2026, 6, 21)},  {"TMIN", Value("09:12")},    {"WIN", Value(3900)},    {"DAYOUT", D(2026, 6, 21)},
+        {"TMOUT", Value("09:40")},  {"WOUT", Value(1850)},       {"RATE", Value(50)},     {"QTY", Value(2050)},
+        {"PRICE", Value(900)},      {"AMOUNT", Value(36900)},    {"CASH", Value(36900)},  {"STAFF", Value("ADMIN")}},
        {"โรงสีไฟเจริญผล", "2,050", "36,900.00"}},
       {5,
-       {{"STAT", Value("1")}, {"TICKET", Value("000001")}, {"TRUCK", Value("70-1234")}, {"COMPANY", Value("C003")},
-        {"REMARK1", T("ชั่งรถบรรทุกอ้อย")}, {"DAYIN", D(2026, 6, 22)}, {"TMIN", Value("16:30")},
-        {"WIN", Value(28760)}, {"STAFF", Value("ADMIN")}},
-       {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"TRUCK", Value("70-1234")}, {"COMPANY", Value("C003")},
-        {"REMARK1", T("ชั่งรถบรรทุกอ้อย")}, {"DAYIN", D(2026, 6, 22)}, {"TMIN", Value("16:30")},
-        {"WIN", Value(28760)}, {"DAYOUT", D(2026, 6, 22)}, {"TMOUT", Value("16:52")}, {"WOUT", Value(11540)},
-        {"AMOUNT", Value(60)}, {"CASH", Value(60)}, {"STAFF", Value("ADMIN")}},
+       {{"STAT", Value("1")},
+        {"TICKET", Value("000001")},
+        {"TRUCK", Value("70-1234")},
+        {"COMPANY", Value("C003")},
+        {"REMARK1", T("ชั่งรถบรรทุกอ้อย")},
+        {"DAYIN", D(2026, 6, 22)},
+        {"TMIN", Value("16:30")},
+        {"WIN", Value(28760)},
+        {"STAFF", Value("ADMIN")}},
+       {{"STAT", Value("2")},
+        {"TICKET", Value("000002")},
+        {"TRUCK", Value("70-1234")},
+        {"COMPANY", Value("C003")},
+        {"REMARK1", T("ชั่งรถบรรทุกอ้อย")},
+        {"DAYIN", D(2026, 6, 22)},
+        {"TMIN", Value("16:30")},
+        {"WIN", Value(28760)},
+        {"DAYOUT", D(2026, 6, 22)},
+        {"TMOUT", Value("16:52")},
+        {"WOUT", Value(11540)},
+        {"AMOUNT", Value(60)},
+        {"CASH", Value(60)},
+        {"STAFF", Value("ADMIN")}},
        {"สยามพืชผล", "17,220", "60.00"}},
   };
 }
@@ -344,14 +392,23 @@ TEST_F(DemoDocuments, MoneyDocumentsPrintTheirLinesOverPages) {
     for (int i = 1; i <= 20; ++i) {
       char ticket[8];
       std::snprintf(ticket, sizeof ticket, "%06d", 100 + i);
-      add("Detail", {{"INDENT", Value(indent)}, {"RECORD", Value(indent + ticket)},
+      add("Detail", {{"INDENT", Value(indent)},
+                     {"RECORD", Value(indent + ticket)},
                      {"TYPE", Value(kind == 1 ? (i % 5 ? "REC" : "CAN") : (i % 5 ? "INV" : "RET"))},
-                     {"TICKET", Value(ticket)}, {"DATE", D(2026, 6, i)}, {"AMOUNT", Value(1000.0 * i + 0.5)}});
+                     {"TICKET", Value(ticket)},
+                     {"DATE", D(2026, 6, i)},
+                     {"AMOUNT", Value(1000.0 * i + 0.5)}});
       total += 1000.0 * i + 0.5;
     }
-    add("wdata", {{"TICKET", Value("000007")}, {"DATE", D(2026, 6, 25)}, {"COMPANY", Value(kind == 1 ? "F001" : "C001")},
-                  {"REMARK1", T("ชำระค่าสินค้าเดือนมิถุนายน")}, {"AMOUNT", Value(total)}, {"CASH", Value(total - 5000)},
-                  {"DRCR", Value(5000)}, {"INDENT", Value(indent)}, {"STAFF", Value("ADMIN")}});
+    add("wdata", {{"TICKET", Value("000007")},
+                  {"DATE", D(2026, 6, 25)},
+                  {"COMPANY", Value(kind == 1 ? "F001" : "C001")},
+                  {"REMARK1", T("ชำระค่าสินค้าเดือนมิถุนายน")},
+                  {"AMOUNT", Value(total)},
+                  {"CASH", Value(total - 5000)},
+                  {"DRCR", Value(5000)},
+                  {"INDENT", Value(indent)},
+                  {"STAFF", Value("ADMIN")}});
     const auto& pages = print("Money" + std::to_string(kind), true, "000007");
     ASSERT_EQ(pages.size(), 2u);  // 15 lines a page
     EXPECT_TRUE(pageHas(pages[0], "000115"));
@@ -371,9 +428,16 @@ TEST_F(DemoDocuments, LoansAndProductionPrint) {
     open("AUDIT");
     open(("MONEY" + std::to_string(kind)).c_str(), "wdata");
     relate("wdata", kind == 3 ? "farmer" : "company", "COMPANY");
-    add("wdata", {{"TICKET", Value("000003")}, {"DATE", D(2026, 6, 5)}, {"COMPANY", Value(kind == 3 ? "F004" : "C004")},
-                  {"REMARK1", T("เบิกล่วงหน้าค่าปุ๋ย")}, {"AMOUNT", Value(5000)}, {"CASH", Value(3000)},
-                  {"CHEQUE", Value(2000)}, {"CHQ_NO", Value("7788990")}, {"CHQ_BANK", Value("BAAC")}, {"STAFF", Value("ADMIN")}});
+    add("wdata", {{"TICKET", Value("000003")},
+                  {"DATE", D(2026, 6, 5)},
+                  {"COMPANY", Value(kind == 3 ? "F004" : "C004")},
+                  {"REMARK1", T("เบิกล่วงหน้าค่าปุ๋ย")},
+                  {"AMOUNT", Value(5000)},
+                  {"CASH", Value(3000)},
+                  {"CHEQUE", Value(2000)},
+                  {"CHQ_NO", Value("7788990")},
+                  {"CHQ_BANK", Value("BAAC")},
+                  {"STAFF", Value("ADMIN")}});
     const auto& pages = print("Money" + std::to_string(kind), false, "000003");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pageHas(pages[0], th("(ห้าพันบาทถ้วน)")));
@@ -389,11 +453,18 @@ TEST_F(DemoDocuments, LoansAndProductionPrint) {
   const std::pair<const char*, double> lines[] = {{"P001", -12000}, {"P005", 150}, {"P002", -800}};
   int n = 0;
   for (auto [product, qty] : lines)
-    add("Detail", {{"INDENT", Value(indent)}, {"RECORD", Value(indent + std::to_string(++n))}, {"DOC_NO", Value("000004")},
-                   {"CODE", Value(product)}, {"WHOUSE", Value("W01")}, {"UNIT", Value(qty < 0 ? "KG" : "SACK")},
+    add("Detail", {{"INDENT", Value(indent)},
+                   {"RECORD", Value(indent + std::to_string(++n))},
+                   {"DOC_NO", Value("000004")},
+                   {"CODE", Value(product)},
+                   {"WHOUSE", Value("W01")},
+                   {"UNIT", Value(qty < 0 ? "KG" : "SACK")},
                    {"QTY", Value(qty)}});
-  add("Wdata", {{"TICKET", Value("000004")}, {"DATE", D(2026, 6, 30)}, {"INDENT", Value(indent)},
-                {"REMARK1", T("สีข้าวเปลือกหอมมะลิเป็นข้าวสาร")}, {"STAFF", Value("ADMIN")}});
+  add("Wdata", {{"TICKET", Value("000004")},
+                {"DATE", D(2026, 6, 30)},
+                {"INDENT", Value(indent)},
+                {"REMARK1", T("สีข้าวเปลือกหอมมะลิเป็นข้าวสาร")},
+                {"STAFF", Value("ADMIN")}});
   const auto& pages = print("Stock1", true, "000004");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(pageHas(pages[0], th("ข้าวสาร 5%")));  // the product followed the line

@@ -100,14 +100,12 @@ class DocumentTest : public ::testing::Test {
     registerShellFunctions();
     oldSound_ = setSoundPlayer(&sound);
     oldOutput_ = setDocumentOutput(&output);
-    createTable(root_ + "/data/DOCS", {{"TICKET", 'C', 6, 0, 0},
-                                       {"INDENT", 'C', 15, 0, 0},
-                                       {"AMOUNT", 'N', 12, 2, 0},
-                                       {"PRINT", 'N', 2, 0, 0}});
-    createTable(root_ + "/data/LINES", {{"INDENT", 'C', 15, 0, 0},
-                                        {"RECORD", 'C', 15, 0, 0},
-                                        {"AMOUNT", 'N', 12, 2, 0},
-                                        {"NOTE", 'C', 20, 0, 0}});
+    createTable(
+        root_ + "/data/DOCS",
+        {{"TICKET", 'C', 6, 0, 0}, {"INDENT", 'C', 15, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"PRINT", 'N', 2, 0, 0}});
+    createTable(
+        root_ + "/data/LINES",
+        {{"INDENT", 'C', 15, 0, 0}, {"RECORD", 'C', 15, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"NOTE", 'C', 20, 0, 0}});
     WorkAreas& w = areas();
     w.select(0);
     ASSERT_TRUE(w.open(root_ + "/data/DOCS", "wdata"));
@@ -172,8 +170,7 @@ class DocumentTest : public ::testing::Test {
       out.push_back({trimRight(a.fieldBytes(a.fieldIndex("TICKET"))), trimRight(a.fieldBytes(a.fieldIndex("STAFF"))),
                      trimRight(a.fieldBytes(a.fieldIndex("OLDDATA"))),
                      std::string(a.fieldBytes(a.fieldIndex("NEWDATA"))),
-                     trimRight(a.fieldBytes(a.fieldIndex("DESCRIP"))),
-                     trimRight(a.fieldBytes(a.fieldIndex("TIME")))});
+                     trimRight(a.fieldBytes(a.fieldIndex("DESCRIP"))), trimRight(a.fieldBytes(a.fieldIndex("TIME")))});
     }
     a.goTo(keep);
     return out;

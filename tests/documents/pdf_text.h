@@ -23,7 +23,9 @@ inline std::u32string baseLetters(const QString& s) {
   }
   return out;
 }
-inline std::u32string baseLetters(const std::string& cp874) { return baseLetters(QString::fromStdString(toUtf8(cp874))); }
+inline std::u32string baseLetters(const std::string& cp874) {
+  return baseLetters(QString::fromStdString(toUtf8(cp874)));
+}
 
 inline QString pdfText(const std::string& pdf) {
   QProcess p;

@@ -25,7 +25,7 @@ TEST(PrinterChoice, TheTicketPrinterByNameThenByPart) {
 }
 
 TEST(PrinterChoice, PrinterSettingNPrintsAtOnce) {
-  const std::pair<const char*, bool> cases[] = {{"N", true}, {"n", true}, {"No", true},
+  const std::pair<const char*, bool> cases[] = {{"N", true},  {"n", true}, {"No", true},
                                                 {"Y", false}, {"", false}, {" N", false}};
   for (auto [value, direct] : cases) {
     vars().set("CPRINTER", std::string(value));

@@ -122,8 +122,7 @@ TEST_F(DocumentPages, ANonPositiveDtmaxPrintsOneLineAPage) {
 // count against the lines of the page.
 TEST_F(DocumentTest, ILinesTakeALineOnlyWhenTheyPrint) {
   writeTemplate("Stock1", {
-                              L('H', "DTMAX", 4, 20),
-                              L('D', "SAYR1", 100, 100, "TRIM(DETAIL->RECORD)"),
+                              L('H', "DTMAX", 4, 20), L('D', "SAYR1", 100, 100, "TRIM(DETAIL->RECORD)"),
                               L('I', "SAYR1", 100, 150, "TRIM(DETAIL->NOTE)"),
                               L('I', "SAYR1", 100, 150, "\"   \""),  // blank after trimming
                           });
@@ -279,7 +278,7 @@ TEST_F(DocumentTest, FailingExpressionsGoToTheErrorHandler) {
   writeTemplate("Print11", {
                                L('H', "SAYR1", 10, 10, "NOSUCHNAME"),
                                L('H', "SAYR1", 20, 10, "WDATA->AMOUNT"),  // a number, not a text
-                               L('H', "SUM01", 0, 0, "\"text\""),          // a text, not a number
+                               L('H', "SUM01", 0, 0, "\"text\""),         // a text, not a number
                                L('H', "SAYR1", 30, 10, "\"printed\""),
                            });
   addDocument("000001", "");
@@ -379,8 +378,7 @@ TEST_F(PrintCounter, EveryFailureIsToldAndChangesNothing) {
          ASSERT_TRUE(areas().open(root_ + "/work/P_CLERK", "HELD"));
        },
        "Ticket12", th("  แฟ้มการพิมพ์ไม่พร้อม")},
-      {"no user to name the table", [] { vars().set("CUSER", std::string("")); }, "Ticket12",
-       th("  แฟ้มการพิมพ์ไม่พร้อม")},
+      {"no user to name the table", [] { vars().set("CUSER", std::string("")); }, "Ticket12", th("  แฟ้มการพิมพ์ไม่พร้อม")},
   };
   // The template table exists once a document has printed.
   addDocument("000001", "");
@@ -390,8 +388,9 @@ TEST_F(PrintCounter, EveryFailureIsToldAndChangesNothing) {
     SCOPED_TRACE(c.what);
     areas().close("wdata");
     std::filesystem::remove(root_ + "/data/DOCS.DBF");
-    createTable(root_ + "/data/DOCS", {{"TICKET", 'C', 6, 0, 0}, {"INDENT", 'C', 15, 0, 0},
-                                       {"AMOUNT", 'N', 12, 2, 0}, {"PRINT", 'N', 2, 0, 0}});
+    createTable(
+        root_ + "/data/DOCS",
+        {{"TICKET", 'C', 6, 0, 0}, {"INDENT", 'C', 15, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"PRINT", 'N', 2, 0, 0}});
     areas().select(0);
     ASSERT_TRUE(areas().open(root_ + "/data/DOCS", "wdata"));
     addDocument("000200", "", 1);

@@ -32,15 +32,30 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   EXPECT_TRUE(out.contains(dir.filePath("screens")));
   EXPECT_TRUE(out.contains(QStringLiteral("password DEMO")));
 
-  const QStringList expected = {
-      "01-login.png",          "02-notice.png",        "03-main-window.png",
-      "04-menu-1.png",         "10-menu-7.png",        "11-not-available.png",
-      "12-settings-path.png",  "13-settings-communicate.png", "14-settings-miscellaneous.png",
-      "15-system-date.png",    "16-report-font.png",   "17-printer-setup.png",
-      "18-error-dialog.png",   "19-code-farmer.png",   "20-editor-farmer.png",
-      "41-code-report.png",   "43-purchase.png",      "44-truck-dialog.png",
-      "45-purchase-weighed-in.png", "47-purchase-weighed-out.png", "48-ticket-question.png",
-      "49-purchase-finished.png", "50-purchase-search.png", "51-exit.png"};
+  const QStringList expected = {"01-login.png",
+                                "02-notice.png",
+                                "03-main-window.png",
+                                "04-menu-1.png",
+                                "10-menu-7.png",
+                                "11-not-available.png",
+                                "12-settings-path.png",
+                                "13-settings-communicate.png",
+                                "14-settings-miscellaneous.png",
+                                "15-system-date.png",
+                                "16-report-font.png",
+                                "17-printer-setup.png",
+                                "18-error-dialog.png",
+                                "19-code-farmer.png",
+                                "20-editor-farmer.png",
+                                "41-code-report.png",
+                                "43-purchase.png",
+                                "44-truck-dialog.png",
+                                "45-purchase-weighed-in.png",
+                                "47-purchase-weighed-out.png",
+                                "48-ticket-question.png",
+                                "49-purchase-finished.png",
+                                "50-purchase-search.png",
+                                "51-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -60,9 +75,9 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   const QString text = wb::pdfText(pdf);
   ASSERT_FALSE(text.isEmpty()) << pdf;
   const std::u32string base = wb::baseLetters(text);
-  for (const std::string& want : {wb::th("กข-1234"), std::string("000001"), std::string("15,230"),
-                                  std::string("7,600"), std::string("7,630"), std::string("95,000.00"),
-                                  wb::BAHT(95000), wb::th("นายสมชาย ใจดี")})
+  for (const std::string& want :
+       {wb::th("กข-1234"), std::string("000001"), std::string("15,230"), std::string("7,600"), std::string("7,630"),
+        std::string("95,000.00"), wb::BAHT(95000), wb::th("นายสมชาย ใจดี")})
     EXPECT_NE(base.find(wb::baseLetters(want)), std::u32string::npos) << wb::toUtf8(want) << "\n" << text.toStdString();
 }
 

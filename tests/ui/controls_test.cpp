@@ -49,9 +49,9 @@ TEST_F(Controls, BitmapClickGivesThePointInStatedUnits) {
     clicks.emplace_back(row, col);
   });
   std::vector<std::string> printed;
-  auto& print = d.pictureButton(70, 40, 14, 14, path("pic.bmp"), th("พิมพ์ใบชั่งนี้"),
-                                [&] { printed.push_back("Ticket1"); })
-                    .onRightClick([&] { printed.push_back("Print1"); });
+  auto& print = d.pictureButton(70, 40, 14, 14, path("pic.bmp"), th("พิมพ์ใบชั่งนี้"), [&] {
+                   printed.push_back("Ticket1");
+                 }).onRightClick([&] { printed.push_back("Print1"); });
   d.button(70, 5, 30, 12, th("&ปิด"), [&] { d.end(); });
   ui::Robot robot;
   robot.step([&](ui::Screen& s) {
@@ -80,9 +80,7 @@ TEST_F(Controls, BrowseMovesTheSourceAndShowsRowColours) {
   src.goToRow(0);
   int activated = -1;
   ui::Dialog d(th("  รายการ"), 400, 300);
-  auto& b = d.browse(10, 10, 180, 100, src,
-                     {{th("รหัส"), "CODE", 30}, {th("ชื่อ"), "NAME", 100}})
-                .name("list");
+  auto& b = d.browse(10, 10, 180, 100, src, {{th("รหัส"), "CODE", 30}, {th("ชื่อ"), "NAME", 100}}).name("list");
   b.onActivate([&](int row) {
     activated = row;
     d.end(2);

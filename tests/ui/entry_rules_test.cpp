@@ -68,10 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"99:99", EntryKind::Text, 5, "12x30", "12:30", 1},
         TypingCase{"99:99", EntryKind::Text, 5, "123456", "12:34", 2},
         // "!": upper case, Thai kept.
-        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC  ", 0},
-        TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
-        TypingCase{"99999,!,9,9,999,999,999", EntryKind::Text, 23, "09600e71",
-                   "09600,E,7,1,   ,   ,   ", 0},
+        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC  ", 0}, TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
+        TypingCase{"99999,!,9,9,999,999,999", EntryKind::Text, 23, "09600e71", "09600,E,7,1,   ,   ,   ", 0},
         // "@!" free text: upper case, insert editing, never past the width.
         TypingCase{"@!", EntryKind::Text, 5, "abcdef", "ABCDE", 1},
         TypingCase{"@!S30", EntryKind::Text, 60, "c:\\data\\", "C:\\DATA\\", 0},
@@ -155,7 +153,7 @@ TEST(EntryRules, NumbersAtRestAndWhenEditingStarts) {
       {2.345, "9.99", "2.35", "2.35"},
       {0, "@Z 99,999", "", "0"},
       {123456, "99,999", "******", "123456"},  // too wide: edited as plain digits
-      {12.5, "@!", "12.5", "12.5"},             // no number template
+      {12.5, "@!", "12.5", "12.5"},            // no number template
   };
   for (const auto& c : cases) {
     EntryRules r(c.mask, EntryKind::Number, 0);

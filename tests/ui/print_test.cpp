@@ -33,9 +33,9 @@ QString pdfText(const QString& pdf, bool bbox = false) {
 
 // The box pdftotext -bbox gives a word, in points.
 QRectF wordBox(const QString& bboxHtml, const QString& word) {
-  QRegularExpression re(QStringLiteral(
-      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">%1</word>")
-                            .arg(QRegularExpression::escape(word)));
+  QRegularExpression re(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">%1</word>")
+          .arg(QRegularExpression::escape(word)));
   auto m = re.match(bboxHtml);
   if (!m.hasMatch()) return {};
   double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
@@ -87,8 +87,8 @@ TEST_F(Printing, RecordingKeepsPagesAndOperations) {
 TEST_F(Printing, BothBackendsMeasureTextAsItPrints) {
   wb::RecordingPrintJob recording;
   ui::QtPrintJob qt(ui::PrintTarget::Pdf, dir.filePath(QStringLiteral("m.pdf")).toStdString(), "m");
-  for (const wb::PrintJob* job : {static_cast<const wb::PrintJob*>(&recording),
-                                  static_cast<const wb::PrintJob*>(&qt)}) {
+  for (const wb::PrintJob* job :
+       {static_cast<const wb::PrintJob*>(&recording), static_cast<const wb::PrintJob*>(&qt)}) {
     EXPECT_GT(job->textWidth("Invoice 123", kBody), job->textWidth("Invoice", kBody));
     EXPECT_GT(job->textHeight(kBody), 50);
     EXPECT_LT(job->textHeight(kBody), 100);

@@ -18,18 +18,16 @@
 #include "storage/core/var_store.h"
 #include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
-#include "users/audit.h"
-#include "users/station_clock.h"
 #include "support/scopes.h"
 #include "support/scratch_dir.h"
+#include "users/audit.h"
+#include "users/station_clock.h"
 
 namespace wb {
 namespace {
 
 // 5 March 2024, 10:20:30 local time.
-std::chrono::system_clock::time_point fixedNow() {
-  return test::localTime(2024, 3, 5, 10, 20, 30);
-}
+std::chrono::system_clock::time_point fixedNow() { return test::localTime(2024, 3, 5, 10, 20, 30); }
 
 // An empty audit table in a scratch data folder, open as "Audit"; the
 // clock of DATE()/TIME() stands still.
@@ -80,11 +78,11 @@ TEST_F(AuditLog, WhichCallsWriteAnEntry) {
     bool written;
   } cases[] = {
       {"TRK01-000123", "\"ABC\"", "\"ABD\"", "TRK01,TRK02", true},
-      {"TRK01-000123", "\"AB\"", "\"ABC\"", "TRK01", true},        // longer is a change
-      {"TRK01-000123", "\"ABCDE\"", "\"ABC\"", "TRK01", false},    // a prefix of the old is not
-      {"TRK01-000123", "\"ABC\"", "\"\"", "TRK01", false},         // nor an empty new text
+      {"TRK01-000123", "\"AB\"", "\"ABC\"", "TRK01", true},      // longer is a change
+      {"TRK01-000123", "\"ABCDE\"", "\"ABC\"", "TRK01", false},  // a prefix of the old is not
+      {"TRK01-000123", "\"ABC\"", "\"\"", "TRK01", false},       // nor an empty new text
       {"TRK01-000123", "\"ABC\"", "\"ABC\"", "TRK01", false},
-      {"TRK03-000001", "\"A\"", "\"B\"", "TRK01,TRK02", false},    // the kind has no such field
+      {"TRK03-000001", "\"A\"", "\"B\"", "TRK01,TRK02", false},  // the kind has no such field
       {"MON_1-000045", "\"A\"", "\"B\"", "MON_1,MON_2", true},
       {"TRK01-000123", "STR(8.5,10,3)", "STR(9,10,3)", "TRK01", true},
       {"TRK01-000123", "STR(8.5,10,3)", "STR(8.5,10,3)", "TRK01", false},

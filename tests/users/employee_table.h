@@ -19,7 +19,7 @@
 namespace wb::test_users {
 
 struct Employee {
-  std::string code;      // Windows-874
+  std::string code;  // Windows-874
   std::string name;
   std::string password;  // as typed; "" for none set (6 blanks stored)
   std::string trustee;
@@ -47,8 +47,7 @@ class EmployeeFolder {
       a.appendBlank();
       a.setField("CODE", Value(e.code));
       a.setField("NAME", Value(e.name));
-      a.setField("PASS_W", Value(e.password.empty() ? std::string(6, ' ')
-                                                    : ENCRYPT(padRight(upper(e.password), 6))));
+      a.setField("PASS_W", Value(e.password.empty() ? std::string(6, ' ') : ENCRYPT(padRight(upper(e.password), 6))));
       a.setField("TRUSTEE", Value(e.trustee));
       if (e.deleted) a.markDeleted();
     }

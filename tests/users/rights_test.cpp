@@ -5,8 +5,8 @@
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
-#include "users/rights.h"
 #include "support/scopes.h"
+#include "users/rights.h"
 
 namespace wb {
 namespace {
@@ -18,16 +18,14 @@ TEST(Rights, LevelOfAPosition) {
     int level;
   };
   const Case cases[] = {
-      {"0123456", 1, 0}, {"0123456", 2, 1}, {"0123456", 7, 6},
-      {"0123456", 8, 0},   // beyond the end
-      {"12A4", 3, 0},      // a letter
-      {"12 4", 3, 0},      // a blank
-      {"9", 1, 9},         // a digit above 6 still reads as its value
-      {"6", 0, 0},         // no position 0
+      {"0123456", 1, 0}, {"0123456", 2, 1}, {"0123456", 7, 6}, {"0123456", 8, 0},  // beyond the end
+      {"12A4", 3, 0},                                                              // a letter
+      {"12 4", 3, 0},                                                              // a blank
+      {"9", 1, 9},  // a digit above 6 still reads as its value
+      {"6", 0, 0},  // no position 0
       {"", 1, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(rightsLevel(c.trustee, c.position), c.level) << c.trustee << " @" << c.position;
+  for (const Case& c : cases) EXPECT_EQ(rightsLevel(c.trustee, c.position), c.level) << c.trustee << " @" << c.position;
 }
 
 TEST(Rights, AuthchkRefusesWithItsMessage) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "admin_command.h"
-#include "storage/core/text.h"
-#include "storage/core/error.h"
 #include "shell/core/installation.h"
 #include "storage/catalog/catalog.h"
 #include "storage/catalog/opening.h"
+#include "storage/core/error.h"
+#include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/dbf_table.h"
 
@@ -25,14 +25,10 @@ using wb::DbfField;
 // numbers as stored without blanks, dates YYYYMMDD or empty, logicals T/F.
 std::string cell(const DbfField& f, std::string_view raw) {
   switch (f.type) {
-    case 'C':
-      return wb::toUtf8(wb::trimRight(raw));
-    case 'N':
-      return wb::toUtf8(wb::trim(raw));
-    case 'D':
-      return wb::trim(wb::DTOS(wb::decodeField(f, raw).dateValue()));
-    default:
-      return wb::decodeField(f, raw).logical() ? "T" : "F";
+    case 'C': return wb::toUtf8(wb::trimRight(raw));
+    case 'N': return wb::toUtf8(wb::trim(raw));
+    case 'D': return wb::trim(wb::DTOS(wb::decodeField(f, raw).dateValue()));
+    default: return wb::decodeField(f, raw).logical() ? "T" : "F";
   }
 }
 
@@ -54,9 +50,16 @@ std::size_t displayWidth(const std::string& s) {
     auto c = static_cast<unsigned char>(s[i]);
     char32_t cp = c;
     int len = 1;
-    if (c >= 0xF0) { len = 4; cp = c & 0x07; }
-    else if (c >= 0xE0) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xC0) { len = 2; cp = c & 0x1F; }
+    if (c >= 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else if (c >= 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    }
     for (int k = 1; k < len && i + static_cast<std::size_t>(k) < s.size(); ++k)
       cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
     bool combining = cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) || (cp >= 0x0E47 && cp <= 0x0E4E);
@@ -84,8 +87,7 @@ int run(const Args& argsIn) {
     if (const wb::TableDef* def = wb::findTable(path)) {
       if (settings.empty()) settings = "TRUCK.INI";
       wb::initShellStorage();
-      if (!wb::readInstallationSettings(settings))
-        fail("cannot read the settings file " + wb::vars().text("VARFILE"));
+      if (!wb::readInstallationSettings(settings)) fail("cannot read the settings file " + wb::vars().text("VARFILE"));
       path = wb::resolveFolder(wb::vars().text(def->folderVar)) + def->file + ".DBF";
     }
   }
@@ -126,8 +128,8 @@ int run(const Args& argsIn) {
         out += padTo(std::to_string(r), 7, true) + (del ? "  *" : "   ");
         for (const auto& f : fields) {
           std::size_t w = std::max<std::size_t>(f.name.size(), f.type == 'D' ? 8 : static_cast<std::size_t>(f.width));
-          std::string v = cell(f, std::string_view(rec).substr(static_cast<std::size_t>(f.offset),
-                                                               static_cast<std::size_t>(f.width)));
+          std::string v = cell(
+              f, std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
           out += "  " + padTo(v, w, f.type == 'N');
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();

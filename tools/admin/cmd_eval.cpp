@@ -81,7 +81,6 @@ std::pair<std::string, std::string> splitAssignment(const std::string& arg, cons
   return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
-
 // The program's globals as start-up leaves them, from the installation's
 // settings file (read only) or the defaults, and the public functions of
 // the shell.
@@ -123,7 +122,7 @@ void openWithScreen(const wb::TableDef& t) {
       open(f, nullptr);
     open("APACC", "Account");
     open("AUDIT", nullptr);
-    relations = {{"farmer", "COMPANY"},   {"product", "PRODUCT"}, {"whouse", "WHOUSE"},
+    relations = {{"farmer", "COMPANY"},    {"product", "PRODUCT"}, {"whouse", "WHOUSE"},
                  {"moisture", "MOISTURE"}, {"mixture", "MIXTURE"}, {"truckdt", "TRUCK"}};
   } else if (kind == 3 || kind == 4) {
     for (const char* f : {"COMPANY", "EMPLOYEE", "PRODUCT", "WHOUSE", "UNIT", "QUALITY", "TRUCKDT", "STOCK"})
@@ -131,8 +130,11 @@ void openWithScreen(const wb::TableDef& t) {
     open("ARACC", "Account");
     open("ORACC", "Order");
     open("AUDIT", nullptr);
-    relations = {{"company", "COMPANY"}, {"product", "PRODUCT"}, {"whouse", "WHOUSE"},
-                 {"quality", "QUALITY"}, {"truckdt", "TRUCK"}};
+    relations = {{"company", "COMPANY"},
+                 {"product", "PRODUCT"},
+                 {"whouse", "WHOUSE"},
+                 {"quality", "QUALITY"},
+                 {"truckdt", "TRUCK"}};
   } else if (kind == 5) {
     for (const char* f : {"COMPANY", "EMPLOYEE", "STOCK"}) open(f, nullptr);
     open("ARACC", "Account");
@@ -158,8 +160,7 @@ void positionAndFillBuffer(const wb::TableDef& t, const std::string& recordText)
       fail("--record: '" + recordText + "' is no record number");
     unsigned long n = std::stoul(recordText);
     if (n < 1 || n > count)
-      fail("--record: " + t.file + " has no record " + recordText + " (it has " + std::to_string(count) +
-           " records)");
+      fail("--record: " + t.file + " has no record " + recordText + " (it has " + std::to_string(count) + " records)");
     a.goTo(static_cast<std::uint32_t>(n));
   }
   bool transaction = t.file.rfind("WDATA", 0) == 0 || t.file.rfind("MONEY", 0) == 0 || t.file == "STOCK1";
@@ -183,7 +184,6 @@ void applySetting(const std::string& key, const std::string& value) {
   else
     wb::vars().set(global, text);
 }
-
 
 int run(const Args& argsIn) {
   Args args = argsIn;

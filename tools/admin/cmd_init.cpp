@@ -43,8 +43,7 @@ struct FolderLayout {
   const char* global;
   const char* sub;
 };
-constexpr FolderLayout kLayout[] = {
-    {"CDRV1", "tables"}, {"CDRV2", "data"}, {"CDRV3", "backup"}, {"CDRV4", "work"}};
+constexpr FolderLayout kLayout[] = {{"CDRV1", "tables"}, {"CDRV2", "data"}, {"CDRV3", "backup"}, {"CDRV4", "work"}};
 
 // ---- password -------------------------------------------------------------
 
@@ -65,7 +64,7 @@ void onSignal(int sig) {
 std::string askHidden(const std::string& prompt) {
   std::fprintf(stderr, "%s", prompt.c_str());
   std::fflush(stderr);
-  termios t {};
+  termios t{};
   if (::tcgetattr(STDIN_FILENO, &t) != 0) fail("cannot switch off the terminal's echo");
   gSavedTerm = t;
   t.c_lflag &= static_cast<tcflag_t>(~ECHO);
@@ -90,16 +89,16 @@ std::string readPassword(bool fromStdin, const std::string& code) {
     if (!typed.empty() && typed.back() == '\r') typed.pop_back();
   } else {
     if (!::isatty(STDIN_FILENO))
-      fail("the password is asked on a terminal; to give it from a script, pipe it in with "
-           "--password-stdin");
+      fail(
+          "the password is asked on a terminal; to give it from a script, pipe it in with "
+          "--password-stdin");
     typed = askHidden("Password for " + wb::toUtf8(code) + " (at most 6 characters): ");
     if (askHidden("Repeat the password: ") != typed) fail("the two passwords differ");
   }
   auto cp = wb::fromUtf8(typed);
   if (!cp) fail("the password holds characters outside the Thai code page (Windows-874)");
   if (wb::trim(*cp).empty()) fail("the password is empty");
-  if (cp->size() > kMaxPassword)
-    fail("the password is longer than 6 characters; the login dialog takes at most 6");
+  if (cp->size() > kMaxPassword) fail("the password is longer than 6 characters; the login dialog takes at most 6");
   for (unsigned char c : *cp)
     if (c < 0x20 || c == 0x7F) fail("the password holds a control character");
   return wb::ENCRYPT(wb::padRight(wb::upper(*cp), kMaxPassword));
@@ -131,10 +130,9 @@ Value T(const char* utf8) { return Value(th(utf8)); }
 Value N(double n) { return Value(n); }
 
 std::vector<Row> runningNumbers() {
-  static const char* kNames[] = {"เลขที่ใบชั่งซื้อ/รับเข้า", "เลขที่ใบชั่งส่งคืนสินค้า", "เลขที่ใบชั่งขาย/ส่งออก",
-                                 "เลขที่ใบชั่งรับคืนสินค้า", "เลขที่ใบชั่งรับจ้างชั่ง", "เลขที่ใบจ่ายเงิน",
-                                 "เลขที่ใบรับเงิน",        "เลขที่ใบให้กู้/เบิกล่วงหน้า", "เลขที่ใบขอกู้/ยืมเงิน",
-                                 "เลขที่ใบบันทึกการผลิต"};
+  static const char* kNames[] = {"เลขที่ใบชั่งซื้อ/รับเข้า", "เลขที่ใบชั่งส่งคืนสินค้า", "เลขที่ใบชั่งขาย/ส่งออก", "เลขที่ใบชั่งรับคืนสินค้า",
+                                 "เลขที่ใบชั่งรับจ้างชั่ง",  "เลขที่ใบจ่ายเงิน",     "เลขที่ใบรับเงิน",       "เลขที่ใบให้กู้/เบิกล่วงหน้า",
+                                 "เลขที่ใบขอกู้/ยืมเงิน",  "เลขที่ใบบันทึกการผลิต"};
   std::vector<Row> rows;
   const auto& codes = wb::runningNumberCodes();
   for (std::size_t i = 0; i < codes.size(); ++i)
@@ -151,8 +149,11 @@ struct Party {
 std::vector<Row> parties(std::initializer_list<Party> list) {
   std::vector<Row> rows;
   for (const Party& p : list)
-    rows.push_back({{"CODE", Value(p.code)}, {"NAME", T(p.name)}, {"ADDR1", T(p.addr1)},
-                    {"ADDR2", T(p.addr2)}, {"ADDR3", T(p.addr3)}});
+    rows.push_back({{"CODE", Value(p.code)},
+                    {"NAME", T(p.name)},
+                    {"ADDR1", T(p.addr1)},
+                    {"ADDR2", T(p.addr2)},
+                    {"ADDR3", T(p.addr3)}});
   return rows;
 }
 
@@ -170,82 +171,123 @@ std::vector<Row> grades(std::initializer_list<Grade> list) {
 
 void addDemoData() {
   addRows("FARMER", parties({
-      {"F001", "นายสมชาย ใจดี", "45 หมู่ 3 ตำบลหนองบัว", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
-      {"F002", "นางสาวมาลี ศรีสุข", "12 หมู่ 7 ตำบลบางม่วง", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
-      {"F003", "นายประเสริฐ ทองมา", "88 หมู่ 1 ตำบลท่าตะโก", "อำเภอท่าตะโก", "จังหวัดนครสวรรค์ 60160"},
-      {"F004", "นางบุญเรือน แก้วกาญจนา", "9 หมู่ 5 ตำบลหนองกรด", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60240"},
-      {"F005", "นายวิชัย รุ่งเรือง", "150 หมู่ 2 ตำบลพยุหะ", "อำเภอพยุหะคีรี", "จังหวัดนครสวรรค์ 60130"},
-      {"F006", "นายสมบัติ พูลผล", "33 หมู่ 4 ตำบลโกรกพระ", "อำเภอโกรกพระ", "จังหวัดนครสวรรค์ 60170"},
-  }));
-  addRows("COMPANY", parties({
-      {"C001", "บริษัท ข้าวทองอุตสาหกรรม จำกัด", "99 ถนนพหลโยธิน", "ตำบลปากน้ำโพ อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
-      {"C002", "โรงสีไฟเจริญผล", "201 หมู่ 8 ตำบลนครสวรรค์ตก", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
-      {"C003", "ห้างหุ้นส่วนจำกัด สยามพืชผล", "17 ถนนสวรรค์วิถี", "ตำบลปากน้ำโพ อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
-      {"C004", "สหกรณ์การเกษตรบ้านโพธิ์ จำกัด", "5 หมู่ 6 ตำบลบ้านแก่ง", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
-  }));
+                        {"F001", "นายสมชาย ใจดี", "45 หมู่ 3 ตำบลหนองบัว", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
+                        {"F002", "นางสาวมาลี ศรีสุข", "12 หมู่ 7 ตำบลบางม่วง", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
+                        {"F003", "นายประเสริฐ ทองมา", "88 หมู่ 1 ตำบลท่าตะโก", "อำเภอท่าตะโก", "จังหวัดนครสวรรค์ 60160"},
+                        {"F004", "นางบุญเรือน แก้วกาญจนา", "9 หมู่ 5 ตำบลหนองกรด", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60240"},
+                        {"F005", "นายวิชัย รุ่งเรือง", "150 หมู่ 2 ตำบลพยุหะ", "อำเภอพยุหะคีรี", "จังหวัดนครสวรรค์ 60130"},
+                        {"F006", "นายสมบัติ พูลผล", "33 หมู่ 4 ตำบลโกรกพระ", "อำเภอโกรกพระ", "จังหวัดนครสวรรค์ 60170"},
+                    }));
+  addRows("COMPANY",
+          parties({
+              {"C001", "บริษัท ข้าวทองอุตสาหกรรม จำกัด", "99 ถนนพหลโยธิน", "ตำบลปากน้ำโพ อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
+              {"C002", "โรงสีไฟเจริญผล", "201 หมู่ 8 ตำบลนครสวรรค์ตก", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
+              {"C003", "ห้างหุ้นส่วนจำกัด สยามพืชผล", "17 ถนนสวรรค์วิถี", "ตำบลปากน้ำโพ อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
+              {"C004", "สหกรณ์การเกษตรบ้านโพธิ์ จำกัด", "5 หมู่ 6 ตำบลบ้านแก่ง", "อำเภอเมือง", "จังหวัดนครสวรรค์ 60000"},
+          }));
   addRows("UNIT", {
-      {{"CODE", Value("KG")}, {"NAME", T("กิโลกรัม")}, {"RATE", N(1)}},
-      {{"CODE", Value("TON")}, {"NAME", T("ตัน")}, {"RATE", N(1000)}},
-      {{"CODE", Value("KWIAN")}, {"NAME", T("เกวียน")}, {"RATE", N(1000)}},
-      {{"CODE", Value("SACK")}, {"NAME", T("กระสอบ 50 กิโลกรัม")}, {"RATE", N(50)}},
-  });
+                      {{"CODE", Value("KG")}, {"NAME", T("กิโลกรัม")}, {"RATE", N(1)}},
+                      {{"CODE", Value("TON")}, {"NAME", T("ตัน")}, {"RATE", N(1000)}},
+                      {{"CODE", Value("KWIAN")}, {"NAME", T("เกวียน")}, {"RATE", N(1000)}},
+                      {{"CODE", Value("SACK")}, {"NAME", T("กระสอบ 50 กิโลกรัม")}, {"RATE", N(50)}},
+                  });
   addRows("PRODUCT", {
-      {{"CODE", Value("P001")}, {"NAME", T("ข้าวเปลือกหอมมะลิ")}, {"PRICE1", N(12.5)}, {"UNIT1", Value("KG")},
-       {"PRICE2", N(12500)}, {"UNIT2", Value("KWIAN")}},
-      {{"CODE", Value("P002")}, {"NAME", T("ข้าวเปลือกเจ้า")}, {"PRICE1", N(9.8)}, {"UNIT1", Value("KG")},
-       {"PRICE2", N(9800)}, {"UNIT2", Value("KWIAN")}},
-      {{"CODE", Value("P003")}, {"NAME", T("ข้าวโพดเลี้ยงสัตว์")}, {"PRICE1", N(8.2)}, {"UNIT1", Value("KG")},
-       {"PRICE2", N(8200)}, {"UNIT2", Value("TON")}},
-      {{"CODE", Value("P004")}, {"NAME", T("มันสำปะหลังสด")}, {"PRICE1", N(2.65)}, {"UNIT1", Value("KG")},
-       {"PRICE2", N(2650)}, {"UNIT2", Value("TON")}},
-      {{"CODE", Value("P005")}, {"NAME", T("ข้าวสาร 5%")}, {"PRICE1", N(18)}, {"UNIT1", Value("KG")},
-       {"PRICE2", N(900)}, {"UNIT2", Value("SACK")}},
-  });
+                         {{"CODE", Value("P001")},
+                          {"NAME", T("ข้าวเปลือกหอมมะลิ")},
+                          {"PRICE1", N(12.5)},
+                          {"UNIT1", Value("KG")},
+                          {"PRICE2", N(12500)},
+                          {"UNIT2", Value("KWIAN")}},
+                         {{"CODE", Value("P002")},
+                          {"NAME", T("ข้าวเปลือกเจ้า")},
+                          {"PRICE1", N(9.8)},
+                          {"UNIT1", Value("KG")},
+                          {"PRICE2", N(9800)},
+                          {"UNIT2", Value("KWIAN")}},
+                         {{"CODE", Value("P003")},
+                          {"NAME", T("ข้าวโพดเลี้ยงสัตว์")},
+                          {"PRICE1", N(8.2)},
+                          {"UNIT1", Value("KG")},
+                          {"PRICE2", N(8200)},
+                          {"UNIT2", Value("TON")}},
+                         {{"CODE", Value("P004")},
+                          {"NAME", T("มันสำปะหลังสด")},
+                          {"PRICE1", N(2.65)},
+                          {"UNIT1", Value("KG")},
+                          {"PRICE2", N(2650)},
+                          {"UNIT2", Value("TON")}},
+                         {{"CODE", Value("P005")},
+                          {"NAME", T("ข้าวสาร 5%")},
+                          {"PRICE1", N(18)},
+                          {"UNIT1", Value("KG")},
+                          {"PRICE2", N(900)},
+                          {"UNIT2", Value("SACK")}},
+                     });
   addRows("WHOUSE", {
-      {{"CODE", Value("W01")}, {"NAME", T("โกดัง 1 ข้าวเปลือก")}},
-      {{"CODE", Value("W02")}, {"NAME", T("โกดัง 2 พืชไร่")}},
-      {{"CODE", Value("W03")}, {"NAME", T("ลานตาก")}},
-  });
-  addRows("TRUCKDT", {
-      {{"CODE", Value("70-1234")}, {"NAME", T("รถบรรทุก 10 ล้อ")}, {"DRIVER", T("นายสมศักดิ์ ขับดี")}, {"WEIGHT", N(11500)}},
-      {{"CODE", Value("81-5678")}, {"NAME", T("รถบรรทุก 6 ล้อ")}, {"DRIVER", T("นายบุญมี ใจเย็น")}, {"WEIGHT", N(5200)}},
-      {{"CODE", Value("72-0909")}, {"NAME", T("รถพ่วง 18 ล้อ")}, {"DRIVER", T("นายอำนาจ แข็งแรง")}, {"WEIGHT", N(15800)}},
-      {{"CODE", T("บท-4421")}, {"NAME", T("รถกระบะ")}, {"DRIVER", T("นางสาวจันทร์เพ็ญ ดีงาม")}, {"WEIGHT", N(1800)}},
-  });
+                        {{"CODE", Value("W01")}, {"NAME", T("โกดัง 1 ข้าวเปลือก")}},
+                        {{"CODE", Value("W02")}, {"NAME", T("โกดัง 2 พืชไร่")}},
+                        {{"CODE", Value("W03")}, {"NAME", T("ลานตาก")}},
+                    });
+  addRows(
+      "TRUCKDT",
+      {
+          {{"CODE", Value("70-1234")},
+           {"NAME", T("รถบรรทุก 10 ล้อ")},
+           {"DRIVER", T("นายสมศักดิ์ ขับดี")},
+           {"WEIGHT", N(11500)}},
+          {{"CODE", Value("81-5678")}, {"NAME", T("รถบรรทุก 6 ล้อ")}, {"DRIVER", T("นายบุญมี ใจเย็น")}, {"WEIGHT", N(5200)}},
+          {{"CODE", Value("72-0909")},
+           {"NAME", T("รถพ่วง 18 ล้อ")},
+           {"DRIVER", T("นายอำนาจ แข็งแรง")},
+           {"WEIGHT", N(15800)}},
+          {{"CODE", T("บท-4421")}, {"NAME", T("รถกระบะ")}, {"DRIVER", T("นางสาวจันทร์เพ็ญ ดีงาม")}, {"WEIGHT", N(1800)}},
+      });
   addRows("MOISTURE", grades({
-      {"M14", "ความชื้นไม่เกิน 14%", 0, 0},
-      {"M15", "ความชื้น 15%", 100, 15},
-      {"M16", "ความชื้น 16%", 200, 30},
-      {"M18", "ความชื้น 17-18%", 400, 60},
-      {"M20", "ความชื้น 19% ขึ้นไป", 600, 100},
-  }));
+                          {"M14", "ความชื้นไม่เกิน 14%", 0, 0},
+                          {"M15", "ความชื้น 15%", 100, 15},
+                          {"M16", "ความชื้น 16%", 200, 30},
+                          {"M18", "ความชื้น 17-18%", 400, 60},
+                          {"M20", "ความชื้น 19% ขึ้นไป", 600, 100},
+                      }));
   addRows("MIXTURE", grades({
-      {"X0", "ไม่มีสิ่งเจือปน", 0, 0},
-      {"X2", "สิ่งเจือปน 1-2%", 50, 10},
-      {"X5", "สิ่งเจือปน 3-5%", 150, 30},
-      {"X9", "สิ่งเจือปนเกิน 5%", 300, 60},
-  }));
+                         {"X0", "ไม่มีสิ่งเจือปน", 0, 0},
+                         {"X2", "สิ่งเจือปน 1-2%", 50, 10},
+                         {"X5", "สิ่งเจือปน 3-5%", 150, 30},
+                         {"X9", "สิ่งเจือปนเกิน 5%", 300, 60},
+                     }));
   addRows("QUALITY", grades({
-      {"QA", "เกรด A คุณภาพดี", 0, 0},
-      {"QB", "เกรด B คุณภาพปานกลาง", 100, 0},
-      {"QC", "เกรด C คุณภาพต่ำ", 250, 20},
-  }));
+                         {"QA", "เกรด A คุณภาพดี", 0, 0},
+                         {"QB", "เกรด B คุณภาพปานกลาง", 100, 0},
+                         {"QC", "เกรด C คุณภาพต่ำ", 250, 20},
+                     }));
   struct Report {
     const char *code, *name;
   };
   static const Report kReports[] = {
-      {"COD01", "รายชื่อผู้ขาย"},           {"COD02", "รายชื่อลูกค้า"},
-      {"COD03", "รายการสินค้าและราคา"},     {"COD05", "รายการคลังสินค้า"},
-      {"COD06", "รายการหน่วยนับ"},          {"COD07", "รายการทะเบียนรถ"},
-      {"COD08", "รายการเกรดความชื้น"},      {"COD09", "รายการเกรดสิ่งเจือปน"},
-      {"COD10", "รายการเกรดคุณภาพ"},        {"TRK01", "รายงานการชั่งซื้อ/รับเข้า"},
-      {"TRK02", "รายงานการชั่งส่งคืนสินค้า"}, {"TRK03", "รายงานการชั่งขาย/ส่งออก"},
-      {"TRK04", "รายงานการชั่งรับคืนสินค้า"}, {"TRK05", "รายงานการรับจ้างชั่ง"},
-      {"MON01", "รายงานการจ่ายเงิน"},        {"MON02", "รายงานการรับเงิน"},
-      {"MON03", "รายงานการให้กู้/เบิกล่วงหน้า"}, {"MON04", "รายงานการขอกู้/ยืมเงิน"},
-      {"STK01", "รายงานการผลิต"},           {"STA01", "รายงานสินค้าคงเหลือ"},
-      {"STA02", "รายงานยอดบัญชีผู้ขาย"},      {"STA03", "รายงานยอดบัญชีลูกค้า"},
-      {"STA04", "รายงานใบสั่งซื้อ"},          {"ACC", "รายงานความเคลื่อนไหวและยอดยกมา"},
+      {"COD01", "รายชื่อผู้ขาย"},
+      {"COD02", "รายชื่อลูกค้า"},
+      {"COD03", "รายการสินค้าและราคา"},
+      {"COD05", "รายการคลังสินค้า"},
+      {"COD06", "รายการหน่วยนับ"},
+      {"COD07", "รายการทะเบียนรถ"},
+      {"COD08", "รายการเกรดความชื้น"},
+      {"COD09", "รายการเกรดสิ่งเจือปน"},
+      {"COD10", "รายการเกรดคุณภาพ"},
+      {"TRK01", "รายงานการชั่งซื้อ/รับเข้า"},
+      {"TRK02", "รายงานการชั่งส่งคืนสินค้า"},
+      {"TRK03", "รายงานการชั่งขาย/ส่งออก"},
+      {"TRK04", "รายงานการชั่งรับคืนสินค้า"},
+      {"TRK05", "รายงานการรับจ้างชั่ง"},
+      {"MON01", "รายงานการจ่ายเงิน"},
+      {"MON02", "รายงานการรับเงิน"},
+      {"MON03", "รายงานการให้กู้/เบิกล่วงหน้า"},
+      {"MON04", "รายงานการขอกู้/ยืมเงิน"},
+      {"STK01", "รายงานการผลิต"},
+      {"STA01", "รายงานสินค้าคงเหลือ"},
+      {"STA02", "รายงานยอดบัญชีผู้ขาย"},
+      {"STA03", "รายงานยอดบัญชีลูกค้า"},
+      {"STA04", "รายงานใบสั่งซื้อ"},
+      {"ACC", "รายงานความเคลื่อนไหวและยอดยกมา"},
       {"GLR", "รายงานสรุปยอดประจำงวด"},
   };
   std::vector<Row> reports;
@@ -276,7 +318,8 @@ void copyDemoFiles(const fs::path& demo, const fs::path& tables) {
   for (const fs::path& dir : {demo, demo / "templates", demo / "reports"}) {
     if (!fs::is_directory(dir)) continue;
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.is_regular_file()) fs::copy_file(e.path(), tables / e.path().filename(), fs::copy_options::overwrite_existing);
+      if (e.is_regular_file())
+        fs::copy_file(e.path(), tables / e.path().filename(), fs::copy_options::overwrite_existing);
   }
 }
 
@@ -366,8 +409,7 @@ int run(const Args& argsIn) {
 
   std::printf("Installation created in %s\n", dir.string().c_str());
   std::printf("  settings file   %s\n", settings.c_str());
-  for (const FolderLayout& l : kLayout)
-    std::printf("  %s           %s/\n", l.global, (dir / l.sub).string().c_str());
+  for (const FolderLayout& l : kLayout) std::printf("  %s           %s/\n", l.global, (dir / l.sub).string().c_str());
   std::printf("  administrator   %s (all rights)\n", wb::toUtf8(code).c_str());
   if (demo) std::printf("  demo data       sellers, customers, products, units, trucks, grades, reports\n");
   return 0;

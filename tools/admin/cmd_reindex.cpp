@@ -25,8 +25,7 @@ int run(const Args& argsIn) {
   std::string settings = takeOption(args, "--settings");
   if (!args.empty()) fail("reindex takes no arguments besides --settings FILE");
   if (settings.empty()) settings = "TRUCK.INI";
-  if (!wb::readInstallationSettings(settings))
-    fail("cannot read the settings file " + wb::vars().text("VARFILE"));
+  if (!wb::readInstallationSettings(settings)) fail("cannot read the settings file " + wb::vars().text("VARFILE"));
   wb::initShellStorage();
 
   int failed = 0;
@@ -45,8 +44,7 @@ int run(const Args& argsIn) {
           ++failed;
           break;
         case wb::RebuildResult::InUse:
-          std::printf("%-8s %s  (open on a workstation; its index files are unchanged)\n", "IN USE",
-                      table.c_str());
+          std::printf("%-8s %s  (open on a workstation; its index files are unchanged)\n", "IN USE", table.c_str());
           ++failed;
           break;
       }

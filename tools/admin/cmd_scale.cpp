@@ -63,8 +63,7 @@ int run(const Args& argsIn) {
 
   ScaleSettings settings = loadSettings(settingsPath);
   if (!portText.empty()) {
-    if (portText.size() != 1 || portText[0] < '1' || portText[0] > '4')
-      fail("--port must be 1 to 4");
+    if (portText.size() != 1 || portText[0] < '1' || portText[0] > '4') fail("--port must be 1 to 4");
     settings.defaultPort = portText;
   }
   double seconds = 10;
@@ -87,12 +86,12 @@ int run(const Args& argsIn) {
 
   const PortSetting& ps = session.portSetting();
   const int stable = session.reader().rules().stable;
-  std::printf("%s on %s: frame start %02Xh, header %d, weight %d; Minus %s, StatBit %s, "
-              "Stable %d, Zero %s, W.Read %s, Timer %lld ms\n",
-              ps.modeString(session.portNumber()).c_str(), session.device().c_str(),
-              ps.frame.startChar, ps.frame.headerLength, ps.frame.weightLength,
-              settings.minus.c_str(), settings.statBit.c_str(), stable, settings.zero.c_str(),
-              settings.wRead.c_str(), static_cast<long long>(settings.pollInterval().count()));
+  std::printf(
+      "%s on %s: frame start %02Xh, header %d, weight %d; Minus %s, StatBit %s, "
+      "Stable %d, Zero %s, W.Read %s, Timer %lld ms\n",
+      ps.modeString(session.portNumber()).c_str(), session.device().c_str(), ps.frame.startChar, ps.frame.headerLength,
+      ps.frame.weightLength, settings.minus.c_str(), settings.statBit.c_str(), stable, settings.zero.c_str(),
+      settings.wRead.c_str(), static_cast<long long>(settings.pollInterval().count()));
   std::fflush(stdout);
 
   bool stableSeen = false;
@@ -107,25 +106,18 @@ int run(const Args& argsIn) {
     if (ev.errors.any()) std::printf("%7.2f  line errors: %s\n", t, ev.errors.describe().c_str());
     const FrameReader& r = session.reader();
     switch (ev.end) {
-      case PollEnd::Running:
-        continue;
+      case PollEnd::Running: continue;
       case PollEnd::Frame:
         if (r.isStable()) stableSeen = true;
-        std::printf("%7.2f  %s  weight %s%s  sign %c  stable %d/%d  state %d %s%s\n", t,
-                    hex(ev.frame).c_str(), numberToPlainText(r.weight()).c_str(),
-                    r.lastGarbled() ? " (garbled)" : "", r.lastSign() < 0 ? '-' : '+',
-                    r.stableCount(), stable, static_cast<int>(r.acceptance()),
+        std::printf("%7.2f  %s  weight %s%s  sign %c  stable %d/%d  state %d %s%s\n", t, hex(ev.frame).c_str(),
+                    numberToPlainText(r.weight()).c_str(), r.lastGarbled() ? " (garbled)" : "",
+                    r.lastSign() < 0 ? '-' : '+', r.stableCount(), stable, static_cast<int>(r.acceptance()),
                     stateName(r.acceptance()), ev.closeDialog ? " (closes)" : "");
         break;
-      case PollEnd::Incomplete:
-        std::printf("%7.2f  incomplete frame: %s\n", t, hex(ev.frame).c_str());
-        break;
-      case PollEnd::Silence:
-        std::printf("%7.2f  no signal: 4 s without a byte  state 3\n", t);
-        break;
+      case PollEnd::Incomplete: std::printf("%7.2f  incomplete frame: %s\n", t, hex(ev.frame).c_str()); break;
+      case PollEnd::Silence: std::printf("%7.2f  no signal: 4 s without a byte  state 3\n", t); break;
       case PollEnd::Noise:
-        std::printf("%7.2f  no signal: %zu bytes without a start character  state 3\n", t,
-                    FrameReader::kNoiseLimit);
+        std::printf("%7.2f  no signal: %zu bytes without a start character  state 3\n", t, FrameReader::kNoiseLimit);
         break;
     }
     std::fflush(stdout);
@@ -135,21 +127,20 @@ int run(const Args& argsIn) {
   return stableSeen ? 0 : 1;
 }
 
-AdminCommand reg(
-    "scale", "scale [--settings FILE] [--port N] [--seconds S]",
-    "Reads the weighing indicator as the scale dialog does and prints every poll:\n"
-    "the raw frame in hex, the weight, its sign, the stable count and the\n"
-    "acceptance state (0 waiting for zero, 1 weighing, 2 accepted, 3 no signal).\n"
-    "\n"
-    "  --settings FILE  the workstation's settings file; its [Comm] keys are read,\n"
-    "                   nothing is written (default: every key at its default)\n"
-    "  --port N         the port to read, 1 to 4 (default: the \"Default\" key)\n"
-    "  --seconds S      how long to read (default 10)\n"
-    "\n"
-    "The port COMn is the device of the key \"Devicen\". Exit status: 0 when a\n"
-    "stable weight was seen, 1 when not, 2 when the arguments or the settings\n"
-    "file are wrong or the port cannot be opened.",
-    run);
+AdminCommand reg("scale", "scale [--settings FILE] [--port N] [--seconds S]",
+                 "Reads the weighing indicator as the scale dialog does and prints every poll:\n"
+                 "the raw frame in hex, the weight, its sign, the stable count and the\n"
+                 "acceptance state (0 waiting for zero, 1 weighing, 2 accepted, 3 no signal).\n"
+                 "\n"
+                 "  --settings FILE  the workstation's settings file; its [Comm] keys are read,\n"
+                 "                   nothing is written (default: every key at its default)\n"
+                 "  --port N         the port to read, 1 to 4 (default: the \"Default\" key)\n"
+                 "  --seconds S      how long to read (default 10)\n"
+                 "\n"
+                 "The port COMn is the device of the key \"Devicen\". Exit status: 0 when a\n"
+                 "stable weight was seen, 1 when not, 2 when the arguments or the settings\n"
+                 "file are wrong or the port cannot be opened.",
+                 run);
 
 }  // namespace
 }  // namespace wbadmin

@@ -91,11 +91,8 @@ int run(const Args& argsIn) {
       case 'L':
         key = wb::ntxSeekKey(wb::Value(text == "T" || text == "t" || text == ".T."), h.keySize, h.decimals);
         break;
-      case 'C':
-        key = wb::ntxSeekKey(wb::Value(unescape(text)), h.keySize, h.decimals);
-        break;
-      default:
-        fail("--type must be C, N, D or L");
+      case 'C': key = wb::ntxSeekKey(wb::Value(unescape(text)), h.keySize, h.decimals); break;
+      default: fail("--type must be C, N, D or L");
     }
     wb::SeekResult r = order->seek(key, soft);
     if (r.found)

@@ -18,8 +18,7 @@ int run(const Args& argsIn) {
     std::printf("%-9s %-6s %-9s %s%s\n", t.file.c_str(), t.folderVar.c_str(), t.alias.c_str(),
                 wb::toUtf8(t.display).c_str(), t.optional ? "  (optional)" : "");
     for (std::size_t i = 0; i < t.indexes.size(); ++i)
-      std::printf("    order %zu  %-13s %s%s\n", i + 1, (t.indexes[i].file + ".NTX").c_str(),
-                  t.indexes[i].key.c_str(),
+      std::printf("    order %zu  %-13s %s%s\n", i + 1, (t.indexes[i].file + ".NTX").c_str(), t.indexes[i].key.c_str(),
                   static_cast<int>(i + 1) == t.workingOrder && t.indexes.size() > 1 ? "  (working order)" : "");
     if (!fields) continue;
     for (const wb::FieldDef& f : t.fields) {

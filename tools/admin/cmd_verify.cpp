@@ -21,8 +21,7 @@ int run(const Args& argsIn) {
   std::string settings = takeOption(args, "--settings");
   if (!args.empty()) fail("verify takes no arguments besides --settings FILE");
   if (settings.empty()) settings = "TRUCK.INI";
-  if (!wb::readInstallationSettings(settings))
-    fail("cannot read the settings file " + wb::vars().text("VARFILE"));
+  if (!wb::readInstallationSettings(settings)) fail("cannot read the settings file " + wb::vars().text("VARFILE"));
   wb::initShellStorage();
 
   int damaged = 0, busy = 0, files = 0;

@@ -35,14 +35,13 @@ int run(const Args& argsIn) {
     const wb::NtxHeader& h = order->header();
     std::printf("# file %s", baseName(path).c_str());
     if (!table.empty()) std::printf(", table %s, %u records", baseName(table).c_str(), records);
-    std::printf("\n# signature 0x%04X version %u root %u nextfree %u\n", h.signature, h.counter, h.root,
-                h.freeHead);
-    std::printf("# keyexpr %s | keysize %d keydec %d itemsize %d maxitem %d halfpage %d\n",
-                h.keyText.c_str(), h.keySize, h.decimals, h.itemSize, h.maxKeys, h.halfPage);
+    std::printf("\n# signature 0x%04X version %u root %u nextfree %u\n", h.signature, h.counter, h.root, h.freeHead);
+    std::printf("# keyexpr %s | keysize %d keydec %d itemsize %d maxitem %d halfpage %d\n", h.keyText.c_str(),
+                h.keySize, h.decimals, h.itemSize, h.maxKeys, h.halfPage);
     std::printf("# unique %d descend %d for %s tagname %s\n", h.unique ? 1 : 0, h.descending ? 1 : 0,
                 h.forText.empty() ? "-" : h.forText.c_str(), h.orderName.empty() ? "-" : h.orderName.c_str());
-    std::printf("# entries %u treepages %u freepages %u depth %d filesize %llu\n", rep.entries,
-                rep.treePages, rep.freePages, rep.depth, static_cast<unsigned long long>(rep.fileSize));
+    std::printf("# entries %u treepages %u freepages %u depth %d filesize %llu\n", rep.entries, rep.treePages,
+                rep.freePages, rep.depth, static_cast<unsigned long long>(rep.fileSize));
     for (const std::string& p : rep.problems) std::printf("# problem: %s\n", p.c_str());
 
     std::uint32_t beyond = 0;

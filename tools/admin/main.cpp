@@ -30,8 +30,7 @@ void printUsage(FILE* out) {
 
 }  // namespace
 
-AdminCommand::AdminCommand(const char* name, const char* usage, const char* help,
-                           int (*run)(const Args&)) {
+AdminCommand::AdminCommand(const char* name, const char* usage, const char* help, int (*run)(const Args&)) {
   registry()[name] = Entry{usage, help, run};
 }
 
@@ -82,8 +81,7 @@ std::vector<std::string> takeRepeated(Args& args, const std::string& opt) {
 
 int main(int argc, char** argv) {
   using namespace wbadmin;
-  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-      !std::strcmp(argv[1], "help")) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
     printUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }

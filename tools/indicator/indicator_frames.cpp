@@ -51,10 +51,10 @@ std::string continuousFrame(const Reading& r) {
   std::string f;
   f += '\x02';
   f += static_cast<char>(0x20 | 0x08 | 0x02);  // A: count by 1, no decimals
-  unsigned char b = status(r) | 0x10;           // B: sign, motion, kg
-  if (std::labs(r.kg) > 999999) b |= 0x04;      // B: out of range
+  unsigned char b = status(r) | 0x10;          // B: sign, motion, kg
+  if (std::labs(r.kg) > 999999) b |= 0x04;     // B: out of range
   f += static_cast<char>(b);
-  f += static_cast<char>(0x20);                 // C: nothing to report
+  f += static_cast<char>(0x20);  // C: nothing to report
   std::string field = digits(r.kg, 6);
   if (r.garbled) garble(field);
   f += field;

@@ -51,8 +51,7 @@ Script parseScript(std::string_view text) {
     if (w.empty()) continue;
     for (char& c : w[0]) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s.loop) bad(line, "nothing can follow \"loop\"");
-    if (!s.steps.empty() && s.steps.back().forever)
-      bad(line, "the weight before this line is held for ever");
+    if (!s.steps.empty() && s.steps.back().forever) bad(line, "the weight before this line is held for ever");
 
     Step st;
     const std::string& cmd = w[0];
@@ -60,8 +59,10 @@ Script parseScript(std::string_view text) {
       st.kind = StepKind::Weight;
       if (w.size() < 2) bad(line, "\"weight KG\" expected");
       st.kg = number(w[1], line, "kg");
-      if (w.size() == 2) st.forever = true;
-      else st.seconds = timeAfter(w, 2, "for", line);
+      if (w.size() == 2)
+        st.forever = true;
+      else
+        st.seconds = timeAfter(w, 2, "for", line);
     } else if (cmd == "ramp") {
       st.kind = StepKind::Ramp;
       if (w.size() < 2) bad(line, "\"ramp KG over SECONDS\" expected");
@@ -73,9 +74,7 @@ Script parseScript(std::string_view text) {
       st.kg = std::fabs(number(w[1], line, "kg"));
       st.seconds = timeAfter(w, 2, "for", line);
     } else if (cmd == "garbled" || cmd == "noise" || cmd == "silent") {
-      st.kind = cmd == "garbled" ? StepKind::Garbled
-                : cmd == "noise" ? StepKind::Noise
-                                 : StepKind::Silent;
+      st.kind = cmd == "garbled" ? StepKind::Garbled : cmd == "noise" ? StepKind::Noise : StepKind::Silent;
       st.seconds = timeAfter(w, 1, "for", line);
     } else if (cmd == "loop") {
       if (w.size() > 1) bad(line, "\"loop\" takes nothing after it");
@@ -136,9 +135,7 @@ Moment Timeline::at(double t, std::mt19937& rng) const {
     }
     const double from = startKg_[i];
     switch (st.kind) {
-      case StepKind::Weight:
-        m.reading.kg = std::lround(st.kg);
-        break;
+      case StepKind::Weight: m.reading.kg = std::lround(st.kg); break;
       case StepKind::Ramp:
         m.reading.kg = std::lround(from + (st.kg - from) * (st.seconds > 0 ? t / st.seconds : 1));
         m.reading.motion = true;
@@ -153,12 +150,8 @@ Moment Timeline::at(double t, std::mt19937& rng) const {
         m.reading.kg = std::lround(from);
         m.reading.garbled = true;
         break;
-      case StepKind::Noise:
-        m.output = Output::Noise;
-        break;
-      case StepKind::Silent:
-        m.output = Output::Silent;
-        break;
+      case StepKind::Noise: m.output = Output::Noise; break;
+      case StepKind::Silent: m.output = Output::Silent; break;
     }
     return m;
   }

@@ -27,9 +27,9 @@ enum class StepKind { Weight, Ramp, Sway, Garbled, Noise, Silent };
 
 struct Step {
   StepKind kind = StepKind::Weight;
-  double kg = 0;        // Weight, Ramp: the target; Sway: the swing
-  double seconds = 0;   // how long the step lasts
-  bool forever = false; // "weight KG" without "for"
+  double kg = 0;         // Weight, Ramp: the target; Sway: the swing
+  double seconds = 0;    // how long the step lasts
+  bool forever = false;  // "weight KG" without "for"
 };
 
 struct Script {

@@ -102,9 +102,12 @@ Options parseArgs(int argc, char** argv) {
       std::exit(0);
     } else if (a == "--format") {
       std::string f = next();
-      if (f == "continuous") o.continuous = true;
-      else if (f == "setting") o.continuous = false;
-      else die("--format is \"setting\" or \"continuous\", not \"" + f + "\"");
+      if (f == "continuous")
+        o.continuous = true;
+      else if (f == "setting")
+        o.continuous = false;
+      else
+        die("--format is \"setting\" or \"continuous\", not \"" + f + "\"");
     } else if (a == "--setting") {
       o.setting = next();
     } else if (a == "--statbit") {
@@ -149,8 +152,7 @@ void send(int fd, const std::string& bytes) {
 // writes never block.
 void drain(int fd) {
   char buf[256];
-  while (::read(fd, buf, sizeof buf) > 0) {
-  }
+  while (::read(fd, buf, sizeof buf) > 0) {}
 }
 
 }  // namespace
@@ -160,8 +162,7 @@ int main(int argc, char** argv) {
 
   wb::PortSetting setting = wb::PortSetting::parse(opt.setting);
   if (!opt.continuous) {
-    if (std::string why = setting.check(); !why.empty())
-      die("--setting \"" + opt.setting + "\": " + why);
+    if (std::string why = setting.check(); !why.empty()) die("--setting \"" + opt.setting + "\": " + why);
   }
 
   std::mt19937 rng(opt.haveSeed ? opt.seed : std::random_device{}());
@@ -208,8 +209,7 @@ int main(int argc, char** argv) {
     } else if (access(opt.link.c_str(), F_OK) == 0) {
       die(opt.link + " exists and is not a symbolic link");
     }
-    if (symlink(slavePath.c_str(), opt.link.c_str()) != 0)
-      die("cannot link " + opt.link + ": " + std::strerror(errno));
+    if (symlink(slavePath.c_str(), opt.link.c_str()) != 0) die("cannot link " + opt.link + ": " + std::strerror(errno));
   }
 
   std::printf("%s\n", slavePath.c_str());
@@ -223,14 +223,12 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / opt.rate));
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / opt.rate));
   auto start = Clock::now();
   auto next = start;
   wbind::Timeline timeline(script);
   std::uniform_int_distribution<int> noiseByte(0x20, 0x7E);
-  const unsigned char startChar =
-      opt.continuous ? 0x02 : static_cast<unsigned char>(setting.frame.startChar);
+  const unsigned char startChar = opt.continuous ? 0x02 : static_cast<unsigned char>(setting.frame.startChar);
 
   while (!gStop) {
     double t = std::chrono::duration<double>(Clock::now() - start).count();
@@ -256,8 +254,7 @@ int main(int argc, char** argv) {
         }
         break;
       }
-      case wbind::Output::Silent:
-        break;
+      case wbind::Output::Silent: break;
     }
     if (!bytes.empty()) send(master, bytes);
     drain(master);
@@ -273,8 +270,7 @@ int main(int argc, char** argv) {
   if (!opt.link.empty()) {
     char target[4096];
     ssize_t n = readlink(opt.link.c_str(), target, sizeof target - 1);
-    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath)
-      unlink(opt.link.c_str());
+    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath) unlink(opt.link.c_str());
   }
   close(master);
   return 0;

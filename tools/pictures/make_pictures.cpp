@@ -29,11 +29,11 @@ void drawTruck(QPainter& p, QPointF at, double s, QColor body) {
   p.scale(s, s);
   p.setPen(QPen(Qt::black, 1.5));
   p.setBrush(body);
-  p.drawRoundedRect(QRectF(0, 10, 90, 40), 3, 3);        // load box
+  p.drawRoundedRect(QRectF(0, 10, 90, 40), 3, 3);  // load box
   p.setBrush(QColor(230, 230, 235));
-  p.drawRoundedRect(QRectF(92, 20, 34, 30), 4, 4);       // cab
+  p.drawRoundedRect(QRectF(92, 20, 34, 30), 4, 4);  // cab
   p.setBrush(QColor(150, 200, 235));
-  p.drawRect(QRectF(108, 24, 14, 10));                    // window
+  p.drawRect(QRectF(108, 24, 14, 10));  // window
   p.setBrush(QColor(40, 40, 40));
   for (double x : {18.0, 40.0, 108.0}) p.drawEllipse(QPointF(x, 52), 8, 8);
   p.restore();
@@ -49,8 +49,7 @@ void drawScale(QPainter& p, QRectF r) {
 
 // A raised command button with a Thai caption, drawn exactly over the
 // rectangle the click map uses (inclusive pixel bounds).
-void drawCommand(QPainter& p, int left, int top, int right, int bottom, const QString& caption,
-                 QColor base) {
+void drawCommand(QPainter& p, int left, int top, int right, int bottom, const QString& caption, QColor base) {
   QRectF r(left, top, right - left + 1, bottom - top + 1);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
   g.setColorAt(0, base.lighter(135));
@@ -78,8 +77,7 @@ QImage mainPicture() {
   p.setFont(thaiFont(22, true));
   p.drawText(QRectF(20, 12, 400, 40), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("สถานีชั่งน้ำหนักรถบรรทุก"));
   p.setFont(thaiFont(14));
-  p.drawText(QRectF(20, 44, 400, 24), Qt::AlignLeft | Qt::AlignVCenter,
-             QString::fromUtf8("เลือกงานที่ต้องการจากปุ่มด้านล่าง"));
+  p.drawText(QRectF(20, 44, 400, 24), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("เลือกงานที่ต้องการจากปุ่มด้านล่าง"));
 
   // The station: an office, the weighbridge with a truck, a silo.
   p.setPen(QPen(QColor(70, 50, 40), 1.5));
@@ -192,9 +190,13 @@ QImage icon(int size, QColor tint, const std::function<void(QPainter&, double)>&
 void arrow(QPainter& p, bool left, bool bar) {
   QPainterPath a;
   if (left) {
-    a.moveTo(8, 16); a.lineTo(22, 6); a.lineTo(22, 26);
+    a.moveTo(8, 16);
+    a.lineTo(22, 6);
+    a.lineTo(22, 26);
   } else {
-    a.moveTo(24, 16); a.lineTo(10, 6); a.lineTo(10, 26);
+    a.moveTo(24, 16);
+    a.lineTo(10, 6);
+    a.lineTo(10, 26);
   }
   a.closeSubpath();
   p.drawPath(a);
@@ -204,9 +206,13 @@ void arrow(QPainter& p, bool left, bool bar) {
 void arrowVertical(QPainter& p, bool up) {
   QPainterPath a;
   if (up) {
-    a.moveTo(16, 8); a.lineTo(6, 22); a.lineTo(26, 22);
+    a.moveTo(16, 8);
+    a.lineTo(6, 22);
+    a.lineTo(26, 22);
   } else {
-    a.moveTo(16, 24); a.lineTo(6, 10); a.lineTo(26, 10);
+    a.moveTo(16, 24);
+    a.lineTo(6, 10);
+    a.lineTo(26, 10);
   }
   a.closeSubpath();
   p.drawPath(a);
@@ -235,8 +241,7 @@ int main(int argc, char** argv) {
   bool ok = save(mainPicture(), dir, "MAIN.BMP") && save(welcomePicture(), dir, "welcome.bmp") &&
             save(goodbyePicture(), dir, "goodbye.bmp") && save(noImagePicture(), dir, "noimage.bmp");
 
-  const QColor blue(60, 110, 200), green(50, 150, 70), red(200, 60, 50), yellow(235, 190, 50),
-      grey(120, 120, 130);
+  const QColor blue(60, 110, 200), green(50, 150, 70), red(200, 60, 50), yellow(235, 190, 50), grey(120, 120, 130);
   struct Icon {
     const char* name;
     QColor tint;
@@ -246,82 +251,100 @@ int main(int argc, char** argv) {
       {"next.bmp", blue, [](QPainter& p, double) { arrow(p, false, false); }},
       {"top.bmp", blue, [](QPainter& p, double) { arrowVertical(p, true); }},
       {"bottom.bmp", blue, [](QPainter& p, double) { arrowVertical(p, false); }},
-      {"Process.bmp", green, [](QPainter& p, double) {
+      {"Process.bmp", green,
+       [](QPainter& p, double) {
          p.drawRect(QRectF(3, 22, 26, 5));
          p.drawRect(QRectF(6, 10, 14, 11));
          p.drawRect(QRectF(20, 14, 8, 7));
        }},
-      {"New.bmp", green, [](QPainter& p, double) {
+      {"New.bmp", green,
+       [](QPainter& p, double) {
          p.setBrush(Qt::white);
          p.drawRect(QRectF(7, 4, 18, 24));
          p.setBrush(QColor(50, 150, 70));
          p.drawRect(QRectF(14, 10, 4, 12));
          p.drawRect(QRectF(10, 14, 12, 4));
        }},
-      {"config.bmp", yellow, [](QPainter& p, double) {
+      {"config.bmp", yellow,
+       [](QPainter& p, double) {
          QPainterPath pen;
-         pen.moveTo(6, 26); pen.lineTo(8, 20); pen.lineTo(22, 6); pen.lineTo(26, 10);
-         pen.lineTo(12, 24); pen.closeSubpath();
+         pen.moveTo(6, 26);
+         pen.lineTo(8, 20);
+         pen.lineTo(22, 6);
+         pen.lineTo(26, 10);
+         pen.lineTo(12, 24);
+         pen.closeSubpath();
          p.drawPath(pen);
        }},
-      {"del.bmp", red, [](QPainter& p, double) {
+      {"del.bmp", red,
+       [](QPainter& p, double) {
          p.setPen(QPen(QColor(200, 60, 50), 5, Qt::SolidLine, Qt::RoundCap));
          p.drawLine(8, 8, 24, 24);
          p.drawLine(24, 8, 8, 24);
        }},
-      {"inspsma.bmp", grey, [](QPainter& p, double) {
+      {"inspsma.bmp", grey,
+       [](QPainter& p, double) {
          p.setBrush(QColor(200, 230, 250));
          p.drawEllipse(QRectF(5, 5, 15, 15));
          p.setPen(QPen(QColor(80, 80, 90), 4, Qt::SolidLine, Qt::RoundCap));
          p.drawLine(18, 18, 27, 27);
        }},
-      {"save.bmp", blue, [](QPainter& p, double) {
+      {"save.bmp", blue,
+       [](QPainter& p, double) {
          p.drawRect(QRectF(5, 5, 22, 22));
          p.setBrush(Qt::white);
          p.drawRect(QRectF(9, 5, 14, 8));
          p.drawRect(QRectF(9, 17, 14, 10));
        }},
-      {"cancel.bmp", red, [](QPainter& p, double) {
+      {"cancel.bmp", red,
+       [](QPainter& p, double) {
          p.setBrush(Qt::NoBrush);
          p.setPen(QPen(QColor(200, 60, 50), 3));
          p.drawEllipse(QRectF(5, 5, 22, 22));
          p.drawLine(9, 23, 23, 9);
        }},
-      {"report.bmp", grey, [](QPainter& p, double) {
+      {"report.bmp", grey,
+       [](QPainter& p, double) {
          p.setBrush(QColor(200, 200, 205));
          p.drawRect(QRectF(4, 12, 24, 12));
          p.setBrush(Qt::white);
          p.drawRect(QRectF(9, 4, 14, 9));
          p.drawRect(QRectF(9, 20, 14, 9));
        }},
-      {"door.bmp", QColor(150, 100, 60), [](QPainter& p, double) {
+      {"door.bmp", QColor(150, 100, 60),
+       [](QPainter& p, double) {
          p.drawRect(QRectF(8, 3, 16, 26));
          p.setBrush(QColor(240, 200, 60));
          p.drawEllipse(QRectF(19, 15, 3, 3));
        }},
-      {"Report2.bmp", blue, [](QPainter& p, double) {
+      {"Report2.bmp", blue,
+       [](QPainter& p, double) {
          p.setBrush(Qt::white);
          p.drawRect(QRectF(6, 3, 20, 26));
          p.setPen(QPen(QColor(60, 110, 200), 2));
          for (int y : {9, 14, 19, 24}) p.drawLine(10, y, 22, y);
        }},
-      {"Prjadd.bmp", green, [](QPainter& p, double) {
+      {"Prjadd.bmp", green,
+       [](QPainter& p, double) {
          p.drawEllipse(QRectF(4, 6, 24, 8));
          p.drawRect(QRectF(4, 10, 24, 14));
          p.drawEllipse(QRectF(4, 20, 24, 8));
        }},
-      {"Timer.bmp", yellow, [](QPainter& p, double) {
+      {"Timer.bmp", yellow,
+       [](QPainter& p, double) {
          p.setBrush(Qt::white);
          p.drawEllipse(QRectF(4, 4, 24, 24));
          p.setPen(QPen(Qt::black, 2));
          p.drawLine(16, 16, 16, 8);
          p.drawLine(16, 16, 22, 19);
        }},
-      {"Folder.bmp", yellow, [](QPainter& p, double) {
+      {"Folder.bmp", yellow,
+       [](QPainter& p, double) {
          p.drawRect(QRectF(3, 10, 26, 17));
          p.drawRect(QRectF(3, 7, 11, 4));
        }},
-      {"Calc.bmp", grey, [](QPainter& p, double) {
+      {"Calc.bmp", grey,
+       [](QPainter& p, double) {
          p.drawRoundedRect(QRectF(7, 3, 18, 26), 2, 2);
          p.setBrush(QColor(170, 220, 170));
          p.drawRect(QRectF(10, 6, 12, 6));
@@ -329,7 +352,8 @@ int main(int argc, char** argv) {
          for (int r = 0; r < 3; ++r)
            for (int c = 0; c < 3; ++c) p.drawRect(QRectF(10 + c * 4.5, 15 + r * 4.5, 3, 3));
        }},
-      {"newfile.bmp", blue, [](QPainter& p, double) {
+      {"newfile.bmp", blue,
+       [](QPainter& p, double) {
          p.setBrush(Qt::white);
          p.drawRect(QRectF(7, 4, 18, 24));
          p.setPen(QPen(QColor(60, 110, 200), 1.5));

@@ -7,8 +7,10 @@
 #include "codes/code_records.h"
 #include "codes/code_rules.h"
 #include "codes/code_tables.h"
-#include "shell/core/screen_guard.h"
+#include "shell/browse/browse_style.h"
+#include "shell/browse/work_area_browse.h"
 #include "shell/core/scoped_vars.h"
+#include "shell/core/screen_guard.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
@@ -19,8 +21,6 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/entry.h"
-#include "shell/browse/browse_style.h"
-#include "shell/browse/work_area_browse.h"
 
 namespace wb {
 
@@ -180,13 +180,15 @@ void CodePicker::run(const std::string& initialFilter) {
 
   d.button(225, 10, 30, 12, th("&ตกลง"), [this] { finish(true); });
   d.button(225, 45, 30, 12, th("เ&พิ่ม"), [this] {
-      withoutEnter([this] { CEDIT(*browse, true, tableNo); });
-      guardedAction([this] { updateCount(); });
-    }).enable(mayAddCodes(level, maintenance));
-  d.button(225, 80, 30, 12, th("แ&ก้ไข"), [this] { withoutEnter([this] { CEDIT(*browse, false, tableNo); }); })
-      .enable(mayEditCodes(level, maintenance));
-  d.button(225, 115, 30, 12, th("&ลบ"), [this] { CDELETE(*browse, tableNo); })
-      .enable(mayDeleteCodes(level, maintenance));
+     withoutEnter([this] { CEDIT(*browse, true, tableNo); });
+     guardedAction([this] { updateCount(); });
+   }).enable(mayAddCodes(level, maintenance));
+  d.button(225, 80, 30, 12, th("แ&ก้ไข"), [this] {
+     withoutEnter([this] { CEDIT(*browse, false, tableNo); });
+   }).enable(mayEditCodes(level, maintenance));
+  d.button(225, 115, 30, 12, th("&ลบ"), [this] {
+     CDELETE(*browse, tableNo);
+   }).enable(mayDeleteCodes(level, maintenance));
   d.button(225, 150, 30, 12, th("&บนสุด"), [this] { CGOTOP(*browse, 0); });
   d.button(225, 185, 30, 12, th("ล่าง&สุด"), [this] { CGOTOP(*browse, 1); });
   count = &d.label(225, 230, recordCountText()).name(kRecordCountName);
@@ -327,7 +329,12 @@ bool popCode(int level, int mode, int tableNo, const std::string& code, ui::Cont
   }
 
   CodeLookup start{LookupStart::None, {}};
-  ok = guardedCheck([&] { start = lookupCode(code); return true; }, false);
+  ok = guardedCheck(
+      [&] {
+        start = lookupCode(code);
+        return true;
+      },
+      false);
   if (ok && lookup && start.start == LookupStart::Exact) {
     assignCode(variableName, currentCode());
     if (entryControl) entryControl->refresh();
@@ -360,8 +367,8 @@ bool popCodeWithLevel(int level, int mode, int tableNo, const std::string& code,
   return popCode(level, mode, tableNo, code, entryControl, variableName, returnArea, allowMaintenance);
 }
 
-bool POPCODE(int mode, int tableNo, const std::string& code, ui::Control* entryControl,
-             const std::string& variableName, const std::string& returnArea, bool allowMaintenance) {
+bool POPCODE(int mode, int tableNo, const std::string& code, ui::Control* entryControl, const std::string& variableName,
+             const std::string& returnArea, bool allowMaintenance) {
   if (tableNo < 1 || tableNo > kCodeTableCount) return false;
   return popCode(codeTableLevel(tableNo), mode, tableNo, code, entryControl, variableName, returnArea,
                  allowMaintenance);

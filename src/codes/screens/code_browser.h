@@ -30,8 +30,7 @@ inline constexpr int kLookupMode = 2;
 // holds `code` again) or the table could not be opened. Maintenance mode
 // closes all tables at the end and returns false.
 bool POPCODE(int mode, int tableNo, const std::string& code = {}, ui::Control* entryControl = nullptr,
-             const std::string& variableName = {}, const std::string& returnArea = {},
-             bool allowMaintenance = true);
+             const std::string& variableName = {}, const std::string& returnArea = {}, bool allowMaintenance = true);
 
 // POPCODE with the rights level given instead of read from CTRUSTEE (the
 // menu passes the level it checked).
@@ -49,8 +48,7 @@ void CGOTOP(ui::Browse& browse, int where);
 // filter text). Always true.
 bool CFILTER(CodePicker& picker, const std::string& codeText, const std::string& alias);
 // Find-next among the codes that begin with codeText. Always true.
-bool CSEARCH(CodePicker& picker, const std::string& codeText, const std::string& searchText,
-             const std::string& alias);
+bool CSEARCH(CodePicker& picker, const std::string& codeText, const std::string& searchText, const std::string& alias);
 // The Enter-key and double-click action; `how` makes no difference.
 void CSELECT(CodePicker& picker, int tableNo, int mode, int how);
 // Asks, then sets or clears the deletion mark of the browse's current

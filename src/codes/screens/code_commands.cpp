@@ -22,8 +22,10 @@ void tourCodeTable(ui::Robot& robot, int tableNo, const QString& browsePng, cons
   const bool editable = codeTableLevel(tableNo) >= 4;
   robot.step(browseTitle, [browsePng, editable](ui::Screen& s) {
     s.screenshot(browsePng);
-    if (editable) s.press(QString::fromUtf8("แก้ไข"));
-    else s.close();
+    if (editable)
+      s.press(QString::fromUtf8("แก้ไข"));
+    else
+      s.close();
   });
   if (editable) {
     robot.step([editorPng](ui::Screen& s) {

@@ -106,8 +106,7 @@ class RecordScreen : public RecordView {
   void browseMode(const std::vector<bool>& toolOn);
   // A step: fields and buttons of the groups `groupOn` accepts on, tool i
   // on when `toolOn[i]`; the focus goes to `focus` when given.
-  void stepMode(const std::function<bool(int group)>& groupOn, const std::vector<bool>& toolOn,
-                QWidget* focus);
+  void stepMode(const std::function<bool(int group)>& groupOn, const std::vector<bool>& toolOn, QWidget* focus);
   // Whether a step is open: set by the screen's logic, asked by the field
   // checks (which do nothing in browse or while closing).
   void setStepOpen(std::function<bool()> open) { stepOpen_ = std::move(open); }

@@ -64,8 +64,7 @@ void FrameReader::processFrame(std::string_view frame) {
   // Sign: the bit of value 2 of the status character. A position outside
   // the frame carries no sign.
   sign_ = 1;
-  if (rules_.signFromStatus && rules_.statBit >= 1 &&
-      static_cast<std::size_t>(rules_.statBit) <= frame.size()) {
+  if (rules_.signFromStatus && rules_.statBit >= 1 && static_cast<std::size_t>(rules_.statBit) <= frame.size()) {
     auto status = static_cast<unsigned char>(frame[rules_.statBit - 1]);
     if (status & 0x02) sign_ = -1;
   }
@@ -99,8 +98,7 @@ void FrameReader::processFrame(std::string_view frame) {
   }
 
   const bool stable = isStable();
-  if (acceptance_ == Acceptance::WaitingForZero && weight_ == 0 && stable)
-    acceptance_ = Acceptance::Weighing;
+  if (acceptance_ == Acceptance::WaitingForZero && weight_ == 0 && stable) acceptance_ = Acceptance::Weighing;
   if (acceptance_ != Acceptance::WaitingForZero)
     acceptance_ = stable && weight_ >= 0 ? Acceptance::Accepted : Acceptance::Weighing;
 

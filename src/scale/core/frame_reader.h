@@ -80,10 +80,10 @@ class FrameReader {
   void processFrame(std::string_view frame);
 
   // --- the reading state ---
-  double weight() const { return weight_; }                 // NWEI, kg
-  double previousWeight() const { return oldWeight_; }      // NOLDWEI
-  int stableCount() const { return checks_; }               // NCHKW
-  Acceptance acceptance() const { return acceptance_; }     // NZEROW
+  double weight() const { return weight_; }              // NWEI, kg
+  double previousWeight() const { return oldWeight_; }   // NOLDWEI
+  int stableCount() const { return checks_; }            // NCHKW
+  Acceptance acceptance() const { return acceptance_; }  // NZEROW
   bool isStable() const { return checks_ >= rules_.stable; }
 
   // --- about the last processed frame ---

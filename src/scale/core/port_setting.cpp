@@ -38,11 +38,12 @@ std::string PortSetting::check() const {
   char buf[96];
   if (line.baud <= 0) return "no baud rate in columns 1-5";
   switch (line.parity) {
-    case 'N': case 'E': case 'O': case 'M': case 'S': break;
-    default:
-      std::snprintf(buf, sizeof buf, "parity '%c' in column 7 is not N, E, O, M or S",
-                    line.parity);
-      return buf;
+    case 'N':
+    case 'E':
+    case 'O':
+    case 'M':
+    case 'S': break;
+    default: std::snprintf(buf, sizeof buf, "parity '%c' in column 7 is not N, E, O, M or S", line.parity); return buf;
   }
   if (line.dataBits < 5 || line.dataBits > 8) return "data bits in column 9 must be 5 to 8";
   if (line.stopBits != 1 && line.stopBits != 2) return "stop bits in column 11 must be 1 or 2";
@@ -54,8 +55,7 @@ std::string PortSetting::check() const {
 
 std::string PortSetting::modeString(int port) const {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "COM%d:%ld,%c,%d,%d", port, line.baud, line.parity,
-                line.dataBits, line.stopBits);
+  std::snprintf(buf, sizeof buf, "COM%d:%ld,%c,%d,%d", port, line.baud, line.parity, line.dataBits, line.stopBits);
   return buf;
 }
 

@@ -19,9 +19,9 @@ namespace wb {
 
 // The frame layout of an indicator: `NCHR_C`, `NCHR_S`, `NCHR_W`.
 struct FrameLayout {
-  int startChar = 2;      // code of the character that opens a frame
-  int headerLength = 5;   // start character up to the weight field, inclusive
-  int weightLength = 5;   // characters of the weight field
+  int startChar = 2;     // code of the character that opens a frame
+  int headerLength = 5;  // start character up to the weight field, inclusive
+  int weightLength = 5;  // characters of the weight field
 
   int frameLength() const { return headerLength + weightLength; }
 };

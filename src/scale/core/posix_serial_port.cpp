@@ -23,10 +23,9 @@ bool speedFor(long baud, speed_t* out) {
     long baud;
     speed_t speed;
   } table[] = {
-      {50, B50},       {75, B75},       {110, B110},     {134, B134},     {150, B150},
-      {200, B200},     {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},
-      {2400, B2400},   {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
-      {57600, B57600}, {115200, B115200},
+      {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},
+      {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
+      {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
   };
   for (const auto& e : table) {
     if (e.baud == baud) {
@@ -46,8 +45,7 @@ bool sameExceptFormat(const termios& a, const termios& b) {
 #endif
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          (a.c_cflag & ~format) == (b.c_cflag & ~format) && a.c_cc[VMIN] == b.c_cc[VMIN] &&
-         a.c_cc[VTIME] == b.c_cc[VTIME] && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
+         a.c_cc[VTIME] == b.c_cc[VTIME] && cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 }  // namespace
@@ -88,8 +86,10 @@ bool PosixSerialPort::open(const std::string& device, const LineMode& mode) {
     case 8: tio.c_cflag |= CS8; break;
     default: return fail(device, "data bits must be 5 to 8", 0);
   }
-  if (mode.stopBits == 2) tio.c_cflag |= CSTOPB;
-  else if (mode.stopBits != 1) return fail(device, "stop bits must be 1 or 2", 0);
+  if (mode.stopBits == 2)
+    tio.c_cflag |= CSTOPB;
+  else if (mode.stopBits != 1)
+    return fail(device, "stop bits must be 1 or 2", 0);
   switch (mode.parity) {
     case 'N': break;
     case 'E': tio.c_cflag |= PARENB; break;
@@ -98,8 +98,7 @@ bool PosixSerialPort::open(const std::string& device, const LineMode& mode) {
     case 'M': tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
     case 'S': tio.c_cflag |= PARENB | CMSPAR; break;
 #endif
-    default:
-      return fail(device, std::string("parity '") + mode.parity + "' is not supported", 0);
+    default: return fail(device, std::string("parity '") + mode.parity + "' is not supported", 0);
   }
   if (tio.c_cflag & PARENB) tio.c_iflag |= INPCK;
   tio.c_cc[VMIN] = 0;

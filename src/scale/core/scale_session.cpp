@@ -99,8 +99,7 @@ PollEvent ScaleSession::RCOMM(Millis now) {
 
   ev.end = end;
   switch (end) {
-    case PollEnd::Running:
-      return ev;
+    case PollEnd::Running: return ev;
     case PollEnd::Frame:
       ev.frame = reader_.lastFrame();
       ev.recolour = reader_.acceptanceChanged();
@@ -112,9 +111,7 @@ PollEvent ScaleSession::RCOMM(Millis now) {
       ev.closeDialog = true;
       ev.noSignal = true;
       break;
-    case PollEnd::Incomplete:
-      ev.frame = reader_.collected();
-      break;
+    case PollEnd::Incomplete: ev.frame = reader_.collected(); break;
   }
   timerRunning_ = true;
   nextPoll_ = now + settings_.pollInterval();
@@ -154,16 +151,12 @@ std::string ScaleSession::displayText() const { return scaleWeightText(reader_.w
 ScaleColours ScaleSession::colours() const {
   using C = ScaleColour;
   switch (reader_.acceptance()) {
-    case Acceptance::NoSignal:
-      return {C::White, C::Black};
+    case Acceptance::NoSignal: return {C::White, C::Black};
     case Acceptance::WaitingForZero:
-      return reader_.hasFrame() ? ScaleColours{C::White, C::Black}
-                                : ScaleColours{C::Green, C::Black};
+      return reader_.hasFrame() ? ScaleColours{C::White, C::Black} : ScaleColours{C::Green, C::Black};
     case Acceptance::Weighing:
-      return reader_.hasFrame() ? ScaleColours{C::Black, C::Green}
-                                : ScaleColours{C::Green, C::Black};
-    case Acceptance::Accepted:
-      return {C::Red, C::Green};
+      return reader_.hasFrame() ? ScaleColours{C::Black, C::Green} : ScaleColours{C::Green, C::Black};
+    case Acceptance::Accepted: return {C::Red, C::Green};
   }
   return {C::Green, C::Black};
 }
@@ -183,8 +176,7 @@ std::string noSignalMessage() { return th("ไม่สามารถรับ�
 std::string noSignalTitle() { return th("  ส่วนการรับสัญญาณน้ำหนัก"); }
 
 std::string openFailedMessage(int port, const std::string& detail) {
-  return th("ไม่สามารถเปิดพอร์ตเครื่องชั่ง") + " COM" + std::to_string(port) + " " +
-         th("ได้ !") + "\n" + detail;
+  return th("ไม่สามารถเปิดพอร์ตเครื่องชั่ง") + " COM" + std::to_string(port) + " " + th("ได้ !") + "\n" + detail;
 }
 
 }  // namespace wb

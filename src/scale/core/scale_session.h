@@ -142,9 +142,9 @@ class ScaleSession {
 std::string scaleWeightText(double kg);
 
 // The system's texts of this dialog (Windows-874).
-std::string scaleDialogTitle();   // "  ค่าน้ำหนักจากเครื่องชั่ง"
-std::string noSignalMessage();    // "ไม่สามารถรับสัญญาณน้ำหนักได้ !"
-std::string noSignalTitle();      // "  ส่วนการรับสัญญาณน้ำหนัก"
+std::string scaleDialogTitle();  // "  ค่าน้ำหนักจากเครื่องชั่ง"
+std::string noSignalMessage();  // "ไม่สามารถรับสัญญาณน้ำหนักได้ !"
+std::string noSignalTitle();  // "  ส่วนการรับสัญญาณน้ำหนัก"
 // Ours, for a port that cannot be opened: names the port and says why.
 std::string openFailedMessage(int port, const std::string& detail);
 

@@ -28,14 +28,11 @@ namespace {
 
 // The members in the order of kScaleCommKeys.
 std::array<std::string*, 15> slots(ScaleSettings& s) {
-  return {&s.ports[0], &s.ports[1], &s.ports[2], &s.ports[3], &s.defaultPort,
-          &s.wRead,    &s.minus,    &s.stable,   &s.timer,    &s.statBit,
-          &s.zero,     &s.devices[0], &s.devices[1], &s.devices[2], &s.devices[3]};
+  return {&s.ports[0], &s.ports[1], &s.ports[2], &s.ports[3],   &s.defaultPort, &s.wRead,      &s.minus,     &s.stable,
+          &s.timer,    &s.statBit,  &s.zero,     &s.devices[0], &s.devices[1],  &s.devices[2], &s.devices[3]};
 }
 
-bool startsWith(const std::string& s, std::string_view prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
+bool startsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 }  // namespace
 
@@ -50,8 +47,10 @@ ScaleSettings ScaleSettings::fromVars(const VarStore& store) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const Value* v = store.find(kScaleCommKeys[i].global);
     if (!v) continue;
-    if (v->isText()) *s[i] = v->text();
-    else if (v->isNumber()) *s[i] = numberToPlainText(v->number());
+    if (v->isText())
+      *s[i] = v->text();
+    else if (v->isNumber())
+      *s[i] = numberToPlainText(v->number());
   }
   return r;
 }
@@ -62,9 +61,7 @@ bool ScaleSettings::manualAcceptance() const { return startsWith(wRead, "2"); }
 bool ScaleSettings::signFromStatus() const { return startsWith(minus, "1"); }
 bool ScaleSettings::zeroFirst() const { return startsWith(zero, "1"); }
 
-int ScaleSettings::stableCount() const {
-  return std::max(0, static_cast<int>(textToNumber(stable)));
-}
+int ScaleSettings::stableCount() const { return std::max(0, static_cast<int>(textToNumber(stable))); }
 
 int ScaleSettings::statBitPosition() const { return static_cast<int>(textToNumber(statBit)); }
 

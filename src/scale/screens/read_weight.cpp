@@ -21,8 +21,7 @@ std::optional<double> READW1(int which, ScaleCaller* caller) {
   return readWeight(which, caller, ScaleSettings::fromGlobals(), port);
 }
 
-std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings,
-                                 SerialPort& port) {
+std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings, SerialPort& port) {
   std::optional<double> weight;
   {
     ScaleDialog dialog(settings, port, which);

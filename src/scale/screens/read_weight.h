@@ -34,8 +34,7 @@ class ScaleCaller {
 std::optional<double> READW1(int which, ScaleCaller* caller = nullptr);
 
 // The same with the settings and the port given (tests, tools).
-std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings,
-                                 SerialPort& port);
+std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings, SerialPort& port);
 
 // For the screenshot tour: opens the dialog on the configured port as
 // READW1(1) does, lets it read for `readMs` (or until it would close by

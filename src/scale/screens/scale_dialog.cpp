@@ -27,20 +27,15 @@ const ui::FontDesc kDisplayFont{"LilyUPC", 24, 80, true};
 
 QColor scaleColour(ScaleColour c) {
   switch (c) {
-    case ScaleColour::White:
-      return QColor(255, 255, 255);
-    case ScaleColour::Black:
-      return QColor(0, 0, 0);
-    case ScaleColour::Green:
-      return QColor(0, 255, 0);
-    case ScaleColour::Red:
-      return QColor(255, 0, 0);
+    case ScaleColour::White: return QColor(255, 255, 255);
+    case ScaleColour::Black: return QColor(0, 0, 0);
+    case ScaleColour::Green: return QColor(0, 255, 0);
+    case ScaleColour::Red: return QColor(255, 0, 0);
   }
   return QColor();
 }
 
-ScaleDialog::ScaleDialog(const ScaleSettings& settings, SerialPort& port, int which)
-    : session_(settings, port, which) {
+ScaleDialog::ScaleDialog(const ScaleSettings& settings, SerialPort& port, int which) : session_(settings, port, which) {
   clock_.start();
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
@@ -76,18 +71,17 @@ void ScaleDialog::build() {
 
   if (session_.showsPortField()) {
     d.label(63, 8, "Scale");
-    portField_ = &d.entry(62, 29, 10, 12, kPortVar, "!")
-                      .when([this] { return session_.portFieldEditable(); })
-                      .valid([this] { return portFieldLeft(); });
+    portField_ =
+        &d.entry(62, 29, 10, 12, kPortVar, "!").when([this] { return session_.portFieldEditable(); }).valid([this] {
+          return portFieldLeft();
+        });
     d.initialFocus(portField_);
   }
 
   d.button(60, 72, 50, 15, th("&ยอมรับ"), [this] { acceptPressed(); }).name("accept");
   // Always a way out, whatever the state or the port; it takes no focus, so
   // a port-number field that refuses to be left cannot swallow its click.
-  d.button(60, 130, 50, 15, ui::captionCancel(), [this] { cancel(); })
-      .name("cancel")
-      .setFocusPolicy(Qt::NoFocus);
+  d.button(60, 130, 50, 15, ui::captionCancel(), [this] { cancel(); }).name("cancel").setFocusPolicy(Qt::NoFocus);
 
   d.canClose([this] { return session_.canClose() || openFailed_; });
   d.onInit([this] { start(); });
@@ -102,15 +96,11 @@ void ScaleDialog::exec() {
 // `DISPLAYW` as the dialog opens.
 void ScaleDialog::start() {
   switch (session_.DISPLAYW(now())) {
-    case ScaleSession::Start::Reading:
-      arm();
-      break;
+    case ScaleSession::Start::Reading: arm(); break;
     case ScaleSession::Start::NeedPort:
       if (portField_) portField_->setFocus(Qt::OtherFocusReason);
       break;
-    case ScaleSession::Start::OpenFailed:
-      reportOpenFailure();
-      break;
+    case ScaleSession::Start::OpenFailed: reportOpenFailure(); break;
   }
 }
 

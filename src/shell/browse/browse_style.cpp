@@ -34,8 +34,7 @@ void styleListBrowse(ui::Browse& b, const QColor& rowBackground, const QColor& c
     p.setColor(group, QPalette::Highlight, cursorBackground);
   }
   b.setPalette(p);
-  b.horizontalHeader()->setStyleSheet(
-      "QHeaderView::section { color: white; background-color: rgb(255, 0, 0); }");
+  b.horizontalHeader()->setStyleSheet("QHeaderView::section { color: white; background-color: rgb(255, 0, 0); }");
   b.setItemDelegate(new RowTextDelegate(&b));
   b.setShowGrid(true);
 }

@@ -2,8 +2,8 @@
 
 #include "shell/core/text_helpers.h"
 #include "storage/core/error.h"
-#include "storage/expr/expr.h"
 #include "storage/core/order.h"
+#include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {
@@ -60,8 +60,7 @@ void WorkAreaBrowse::goToRow(int row) {
   if (!a || row < 0 || row >= static_cast<int>(rows_.size())) return;
   try {
     a->goTo(rows_[static_cast<std::size_t>(row)].recno);
-  } catch (const RuntimeError&) {
-  }
+  } catch (const RuntimeError&) {}
 }
 
 void WorkAreaBrowse::readCurrent(WorkArea& a, Row& r) {

@@ -26,8 +26,7 @@ class WorkArea;
 class WorkAreaBrowse : public ui::BrowseSource {
  public:
   // `alias`: the area's alias; `columns`: the same columns the browse shows.
-  WorkAreaBrowse(std::string alias, std::vector<ui::BrowseColumn> columns,
-                 QColor background = QColor());
+  WorkAreaBrowse(std::string alias, std::vector<ui::BrowseColumn> columns, QColor background = QColor());
 
   int rowCount() override;
   int currentRow() override;

@@ -44,8 +44,7 @@ std::string BAHT(double amount) {
   appendWords(out, a.whole);
   if (hasBaht) out += baht;
   if (a.hundredths > 0) {
-    const char cents[2] = {static_cast<char>('0' + a.hundredths / 10),
-                           static_cast<char>('0' + a.hundredths % 10)};
+    const char cents[2] = {static_cast<char>('0' + a.hundredths / 10), static_cast<char>('0' + a.hundredths % 10)};
     appendWords(out, std::string_view(cents, 2));
     out += satang;
   } else {

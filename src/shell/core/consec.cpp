@@ -22,8 +22,7 @@ struct ConsecScope {
     try {
       areas().close(kAlias);
       areas().select(previous);
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   int previous;
 };
@@ -34,8 +33,7 @@ std::optional<std::string> takeRunningNumber(std::string_view key, bool take) {
   WorkAreas& w = areas();
   ConsecScope scope(w.current());
   const TableDef& t = codeTable(11);
-  if (!OPEN(vars().text("CDRV1"), t.file, t.indexes.front().key, false, t.display,
-            t.indexes.front().file, kAlias)) {
+  if (!OPEN(vars().text("CDRV1"), t.file, t.indexes.front().key, false, t.display, t.indexes.front().file, kAlias)) {
     prompter().alert(th(kConsecCannotOpen), th(kConsecTitle));
     return std::nullopt;
   }

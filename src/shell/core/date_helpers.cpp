@@ -12,10 +12,9 @@
 namespace wb {
 
 std::string MONTHNAME(int month) {
-  static const std::array<std::string, 12> names = {
-      th("มกราคม"), th("กุมภาพันธ์"), th("มีนาคม"),   th("เมษายน"),
-      th("พฤษภาคม"), th("มิถุนายน"),   th("กรกฎาคม"), th("สิงหาคม"),
-      th("กันยายน"),  th("ตุลาคม"),     th("พฤศจิกายน"), th("ธันวาคม")};
+  static const std::array<std::string, 12> names = {th("มกราคม"),  th("กุมภาพันธ์"), th("มีนาคม"),    th("เมษายน"),
+                                                    th("พฤษภาคม"), th("มิถุนายน"),  th("กรกฎาคม"),  th("สิงหาคม"),
+                                                    th("กันยายน"),  th("ตุลาคม"),   th("พฤศจิกายน"), th("ธันวาคม")};
   return month >= 1 && month <= 12 ? names[month - 1] : std::string();
 }
 
@@ -46,8 +45,7 @@ void TDELAY(double seconds) {
   if (!(seconds > 0)) return;
   seconds = std::min(seconds, 86400.0);  // a day at most: longer is a fault in the caller
   auto until = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                   std::chrono::duration<double>(seconds));
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
 }
 

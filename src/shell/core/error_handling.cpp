@@ -14,14 +14,12 @@ namespace wb {
 namespace {
 
 bool isOpen(const ErrorInfo& e) {
-  return e.genCode == kGenOpen || equalsNoCase(e.operation, "open") ||
-         equalsNoCase(e.operation, "order list add");
+  return e.genCode == kGenOpen || equalsNoCase(e.operation, "open") || equalsNoCase(e.operation, "order list add");
 }
 
 }  // namespace
 
-SystemErrorHandler::SystemErrorHandler(ErrorDialog* dialog, Exit exit)
-    : dialog_(dialog), exit_(std::move(exit)) {}
+SystemErrorHandler::SystemErrorHandler(ErrorDialog* dialog, Exit exit) : dialog_(dialog), exit_(std::move(exit)) {}
 
 void SystemErrorHandler::end(int code) {
   if (exit_) exit_(code);
@@ -45,8 +43,7 @@ ErrorAnswer SystemErrorHandler::handle(const ErrorInfo& e) {
   if (inDialog_) end(1);
 
   if (e.kind == ErrorKind::DivideByZero) return ErrorAnswer::Default;
-  if (e.canDefault && isOpen(e) &&
-      (e.kind == ErrorKind::SharingConflict || e.kind == ErrorKind::Permission)) {
+  if (e.canDefault && isOpen(e) && (e.kind == ErrorKind::SharingConflict || e.kind == ErrorKind::Permission)) {
     areas().setNetErr(true);
     return ErrorAnswer::Default;
   }
@@ -94,8 +91,7 @@ ErrorAnswer SystemErrorHandler::handle(const ErrorInfo& e) {
 void SystemErrorHandler::quit(const ErrorInfo&) {
   try {
     areas().closeAll();
-  } catch (...) {
-  }
+  } catch (...) {}
   end(1);
 }
 

@@ -132,9 +132,7 @@ std::string programPath() {
 }
 
 std::string elapsedText() {
-  auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                            kProgramStart)
-               .count();
+  auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - kProgramStart).count();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                 static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
@@ -143,7 +141,7 @@ std::string elapsedText() {
 
 std::string nowText() {
   std::time_t t = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&t, &tm);
   char buf[32];
   std::strftime(buf, sizeof buf, "%d/%m/%Y, %H:%M:%S", &tm);
@@ -168,8 +166,8 @@ void application(Text& out, const ErrorInfo& e, const Secrets& secrets) {
     for (std::size_t i = 0; i < e.args.size(); ++i) {
       const Value& v = e.args[i];
       std::string shown = secrets.holds(v) ? kMasked : v.toDisplay();
-      out.line("     [" + padLeftTo(std::to_string(i + 1), 4) + "] = " + std::string(1, v.typeLetter()) +
-               "   " + shown);
+      out.line("     [" + padLeftTo(std::to_string(i + 1), 4) + "] = " + std::string(1, v.typeLetter()) + "   " +
+               shown);
     }
   }
   out.line();
@@ -208,8 +206,7 @@ void systemInfo(Text& out) {
   out.line(std::string("   Windows version: ") + kNotAvailable);
   struct utsname u {};
   if (::uname(&u) == 0)
-    out.line(std::string("   Operating system: ") + u.sysname + " " + u.release + ", " + u.version +
-             " " + u.machine);
+    out.line(std::string("   Operating system: ") + u.sysname + " " + u.release + ", " + u.version + " " + u.machine);
   out.line();
   out.line(std::string("   Windows total applications running: ") + kNotAvailable);
   out.line();
@@ -225,17 +222,14 @@ void variables(Text& out, const Secrets& secrets) {
     int n = 0;
     for (const CallParam& p : f.params) {
       std::string shown = p.secret || secrets.holds(p.value) ? kMasked : shownValue(p.value);
-      out.line("     Param " + padLeftTo(std::to_string(++n), 3) + ":    " +
-               std::string(1, p.value.typeLetter()) + "    " + shown +
-               (p.name.empty() ? "" : "   (" + p.name + ")"));
+      out.line("     Param " + padLeftTo(std::to_string(++n), 3) + ":    " + std::string(1, p.value.typeLetter()) +
+               "    " + shown + (p.name.empty() ? "" : "   (" + p.name + ")"));
     }
   }
   // The process-wide named variables: the settings, the login identity and
   // the screens' buffers, which is what the program's state is made of.
   std::vector<std::string> names = vars().names();
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return upper(a) < upper(b);
-  });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
   out.line("   Named variables");
   for (const std::string& n : names) {
     Value v = vars().get(n);
@@ -267,8 +261,8 @@ void databases(Text& out) {
     WorkArea& a = w.area(i);
     if (!a.used()) continue;
     out.line();
-    out.line(padLeftTo(std::to_string(i), 3) + ": " + (i == w.current() ? "=> " : "   ") +
-             padRightTo(a.alias(), 15) + std::string(20, ' ') + "RddName: DBFNTX");
+    out.line(padLeftTo(std::to_string(i), 3) + ": " + (i == w.current() ? "=> " : "   ") + padRightTo(a.alias(), 15) +
+             std::string(20, ' ') + "RddName: DBFNTX");
     out.line("     ==============================");
     out.line("     RecNo    RecCount    BOF   EOF");
     std::string count;
@@ -283,8 +277,7 @@ void databases(Text& out) {
     out.line("     Indexes in use " + std::string(23, ' ') + "TagName");
     for (int k = 1; k <= a.orderCount(); ++k) {
       Order* o = a.orderAt(k);
-      out.line(std::string(8, ' ') + (k == a.order() ? "=> " : "   ") + padRightTo(o->keyText(), 35) +
-               stem(o->path()));
+      out.line(std::string(8, ' ') + (k == a.order() ? "=> " : "   ") + padRightTo(o->keyText(), 35) + stem(o->path()));
     }
     out.line("     Relations in use");
     out.line(std::string(8, ' ') + kNotAvailable);

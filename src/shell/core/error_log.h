@@ -41,8 +41,7 @@ class CallFrame {
   std::vector<CallParam> params;
 };
 
-#define WB_CALL_FRAME(function, ...) \
-  ::wb::CallFrame wbCallFrame_(__FILE__, function, __LINE__, ##__VA_ARGS__)
+#define WB_CALL_FRAME(function, ...) ::wb::CallFrame wbCallFrame_(__FILE__, function, __LINE__, ##__VA_ARGS__)
 
 // The active frames, innermost first.
 std::vector<const CallFrame*> activeCallFrames();

@@ -16,17 +16,14 @@ IndentClock& clock() {
   return c;
 }
 
-std::chrono::system_clock::time_point now() {
-  return clock() ? clock()() : std::chrono::system_clock::now();
-}
+std::chrono::system_clock::time_point now() { return clock() ? clock()() : std::chrono::system_clock::now(); }
 
 std::string keyAt(std::chrono::system_clock::time_point t) {
   std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&secs, &tm);
   auto sinceSecond = t - std::chrono::system_clock::from_time_t(secs);
-  long hundredths = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
+  long hundredths = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
   if (hundredths < 0) hundredths = 0;
   if (hundredths > 99) hundredths = 99;
   char date[16];

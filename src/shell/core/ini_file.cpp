@@ -173,8 +173,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     insertAt = i + 1;
   }
   if (lines_[insertAt - 1].eol.empty()) lines_[insertAt - 1].eol = eol;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                Line{std::string(key) + "=" + v, eol});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{std::string(key) + "=" + v, eol});
   return true;
 }
 

@@ -20,8 +20,7 @@ std::string matchCase(const std::string& dir, const std::string& name) {
     return name;
   }
   std::string found;
-  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
     if (equalsNoCase(entry, name) && (found.empty() || entry < found)) found = entry;
   }
@@ -83,8 +82,7 @@ std::optional<std::string> joinPath(std::string_view folderSetting, std::string_
   return dir + matchCase(dir, toUtf8(name));
 }
 
-std::optional<std::string> joinPath(std::string_view folderSetting, std::string_view subFolder,
-                                    std::string_view name) {
+std::optional<std::string> joinPath(std::string_view folderSetting, std::string_view subFolder, std::string_view name) {
   if (!isSafeFileName(subFolder) || !isSafeFileName(name)) return std::nullopt;
   std::string dir = localFolder(folderSetting);
   dir += matchCase(dir, toUtf8(subFolder)) + "/";

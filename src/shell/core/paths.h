@@ -30,8 +30,7 @@ std::string localFolder(std::string_view folderSetting);
 std::optional<std::string> joinPath(std::string_view folderSetting, std::string_view name);
 // folder + sub-folder + name ("sounds", "library", "IMAGE"); both parts
 // must be plain names.
-std::optional<std::string> joinPath(std::string_view folderSetting, std::string_view subFolder,
-                                    std::string_view name);
+std::optional<std::string> joinPath(std::string_view folderSetting, std::string_view subFolder, std::string_view name);
 
 // The file of the table folder's (CDRV1) "library" of bitmaps; "" when the
 // name is refused.

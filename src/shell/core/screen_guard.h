@@ -10,7 +10,12 @@ namespace wb {
 
 template <class F>
 void guardedAction(F&& fn) {
-  runGuarded([&] { fn(); return true; }, false, false, true);
+  runGuarded(
+      [&] {
+        fn();
+        return true;
+      },
+      false, false, true);
 }
 
 template <class F>

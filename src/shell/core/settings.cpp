@@ -156,12 +156,12 @@ const SettingKey* findSettingKey(std::string_view global) {
 std::string settingDefault(const SettingKey& k) {
   if (k.defaultUtf8) return th(k.defaultUtf8);
   if (equalsNoCase(k.key, "Calculator")) {
-    static const std::string calc = firstProgramOnPath(
-        {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"});
+    static const std::string calc =
+        firstProgramOnPath({"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"});
     return calc;
   }
-  static const std::string editor = firstProgramOnPath(
-      {"gnome-text-editor", "gedit", "kate", "mousepad", "pluma", "xed", "leafpad", "xedit"});
+  static const std::string editor =
+      firstProgramOnPath({"gnome-text-editor", "gedit", "kate", "mousepad", "pluma", "xed", "leafpad", "xedit"});
   return editor;
 }
 
@@ -255,9 +255,7 @@ std::string settingText(std::string_view global) {
   return k ? settingDefault(*k) : std::string();
 }
 
-bool beginsWith(std::string_view value, std::string_view prefix) {
-  return value.starts_with(prefix);
-}
+bool beginsWith(std::string_view value, std::string_view prefix) { return value.starts_with(prefix); }
 
 bool beginsWithNoCase(std::string_view value, std::string_view prefix) {
   return value.size() >= prefix.size() && equalsNoCase(value.substr(0, prefix.size()), prefix);

@@ -34,13 +34,9 @@ SoundPlayer* setSoundPlayer(SoundPlayer* p) {
   return old;
 }
 
-void RecordingSoundPlayer::play(const std::string& path, bool waitToEnd) {
-  played.push_back({path, waitToEnd, 0, 0});
-}
+void RecordingSoundPlayer::play(const std::string& path, bool waitToEnd) { played.push_back({path, waitToEnd, 0, 0}); }
 
-void RecordingSoundPlayer::tone(int hertz, int milliseconds) {
-  played.push_back({"", true, hertz, milliseconds});
-}
+void RecordingSoundPlayer::tone(int hertz, int milliseconds) { played.push_back({"", true, hertz, milliseconds}); }
 
 std::optional<std::string> tsoundFile(int n, std::string_view prefix) {
   if (!settingIs("CSYSSOUND", "Y")) return std::nullopt;

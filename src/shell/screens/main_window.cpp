@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "exit_dialog.h"
 #include "main_menu.h"
+#include "resources.h"
 #include "shell/core/paths.h"
 #include "shell/core/settings.h"
 #include "shell/core/sound.h"
@@ -22,7 +23,6 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/qt_text.h"
-#include "resources.h"
 
 namespace wb {
 
@@ -55,9 +55,8 @@ const std::vector<ToolbarButton>& toolbarButtons() {
 
 const std::vector<PictureArea>& pictureAreas() {
   static const std::vector<PictureArea> areas = {
-      {36, 216, 80, 130, "TRPROC1"},   {36, 216, 144, 194, "TRPROC3"},
-      {36, 216, 208, 258, "MNPROC1"},  {36, 216, 272, 322, "MNPROC2"},
-      {36, 216, 336, 386, "SKPROC1"},  {488, 587, 332, 395, "REPORT"},
+      {36, 216, 80, 130, "TRPROC1"},  {36, 216, 144, 194, "TRPROC3"}, {36, 216, 208, 258, "MNPROC1"},
+      {36, 216, 272, 322, "MNPROC2"}, {36, 216, 336, 386, "SKPROC1"}, {488, 587, 332, 395, "REPORT"},
   };
   return areas;
 }

@@ -40,23 +40,19 @@ Value GETDAY(const std::string& title, const std::string& label, const Value& va
 std::string showImageFile(const std::string& fileName) {
   std::error_code ec;
   const std::string name = trim(fileName);
-  if (auto p = joinPath(settingText("CDRV1"), "IMAGE", name); p && std::filesystem::is_regular_file(*p, ec))
-    return *p;
+  if (auto p = joinPath(settingText("CDRV1"), "IMAGE", name); p && std::filesystem::is_regular_file(*p, ec)) return *p;
   return libraryFile("noimage.bmp");
 }
 
 void SHOWIMAGE(const std::string& fileName, const std::string& title) {
   ui::Dialog d("  " + title, 300, 200);
-  d.bitmap(0, 0, 150, 100, showImageFile(fileName)).name(QStringLiteral("image")).onClick([&d](int, int) {
-    d.end(0);
-  });
+  d.bitmap(0, 0, 150, 100, showImageFile(fileName)).name(QStringLiteral("image")).onClick([&d](int, int) { d.end(0); });
   d.exec();
 }
 
 void registerScreenFunctions() {
-  registerFunction("GETDAY", 3, 3, [](EvalContext&, std::span<const Value> a) {
-    return GETDAY(a[0].text(), a[1].text(), a[2]);
-  });
+  registerFunction("GETDAY", 3, 3,
+                   [](EvalContext&, std::span<const Value> a) { return GETDAY(a[0].text(), a[1].text(), a[2]); });
   registerFunction("SHOWIMAGE", 2, 2, [](EvalContext&, std::span<const Value> a) {
     SHOWIMAGE(a[0].text(), a[1].text());
     return Value();

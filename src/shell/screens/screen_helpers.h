@@ -26,5 +26,4 @@ std::string showImageFile(const std::string& fileName);
 // Registers GETDAY and SHOWIMAGE with the expression evaluator.
 void registerScreenFunctions();
 
-
 }  // namespace wb

@@ -47,8 +47,7 @@ std::function<bool()> yesNoRule(const char* global) {
 bool isReportOrDocumentFont(const SettingKey& k) {
   for (const char* stem : {"CFONT", "CWIDTH", "CHEIGHT"}) {
     std::string_view g = k.global;
-    if (g.starts_with(stem) && g.size() == std::string_view(stem).size() + 1 && g.back() >= '1' &&
-        g.back() <= '6')
+    if (g.starts_with(stem) && g.size() == std::string_view(stem).size() + 1 && g.back() >= '1' && g.back() <= '6')
       return true;
   }
   return false;

@@ -32,7 +32,7 @@ namespace {
 constexpr rlim_t kFileHandles = 100;
 
 void askForFileHandles() {
-  rlimit r {};
+  rlimit r{};
   if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur >= kFileHandles) return;
   r.rlim_cur = r.rlim_max == RLIM_INFINITY ? kFileHandles : std::min(kFileHandles, r.rlim_max);
   ::setrlimit(RLIMIT_NOFILE, &r);

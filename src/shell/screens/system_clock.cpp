@@ -10,9 +10,9 @@ namespace {
 class KernelClock : public SystemClock {
  public:
   int setDate(int year, int month, int day) override {
-    timespec now {};
+    timespec now{};
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return errno;
-    std::tm local {};
+    std::tm local{};
     if (!::localtime_r(&now.tv_sec, &local)) return EINVAL;
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
@@ -20,7 +20,7 @@ class KernelClock : public SystemClock {
     local.tm_isdst = -1;
     const std::time_t t = std::mktime(&local);
     if (t == static_cast<std::time_t>(-1)) return EINVAL;
-    timespec set {t, now.tv_nsec};
+    timespec set{t, now.tv_nsec};
     return ::clock_settime(CLOCK_REALTIME, &set) == 0 ? 0 : errno;
   }
 };

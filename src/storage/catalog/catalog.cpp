@@ -30,23 +30,30 @@ FieldDef D(const char* n) { return {n, 'D', 8, 0}; }
 FieldDef money(const char* n) { return N(n, 14, 2); }
 
 std::vector<FieldDef> weighingFields() {
-  return {C("STAT", 1),      C("TICKET", 6),     C("TRUCK", kTruck),   C("COMPANY", kCode),
-          C("PRODUCT", kCode), C("WHOUSE", kCode), C("UNIT", kCode),   C("MOISTURE", kCode),
-          C("MIXTURE", kCode), C("QUALITY", kCode), C("REMARK1", kRemark), C("REMARK2", kRemark),
-          C("REMARK3", kRemark), C("REMARK4", kRemark), D("DAYIN"),     C("TMIN", 5),
-          N("WIN", 8, 0),    D("DAYOUT"),        C("TMOUT", 5),        N("WOUT", 8, 0),
-          N("ADJ_W1", 12, 2), N("ADJ_W2", 12, 2), N("ADJ_W3", 12, 2),  N("ADJ_M1", 12, 2),
-          N("ADJ_M2", 12, 2), N("ADJ_M3", 12, 2), N("RATE", 10, 3),    N("QTY", 12, 2),
-          N("PRICE", 13, 3), money("AMOUNT"),    money("CASH"),        money("DRCR"),
-          money("CHEQUE"),   C("CHQ_NO", kChqNo), C("CHQ_BANK", kChqBank), money("CLEAR"),
-          C("ACCOUNT", 1),   C("STAFF", kStaff), N("PRINT", 2, 0)};
+  return {C("STAT", 1),          C("TICKET", 6),          C("TRUCK", kTruck),
+          C("COMPANY", kCode),   C("PRODUCT", kCode),     C("WHOUSE", kCode),
+          C("UNIT", kCode),      C("MOISTURE", kCode),    C("MIXTURE", kCode),
+          C("QUALITY", kCode),   C("REMARK1", kRemark),   C("REMARK2", kRemark),
+          C("REMARK3", kRemark), C("REMARK4", kRemark),   D("DAYIN"),
+          C("TMIN", 5),          N("WIN", 8, 0),          D("DAYOUT"),
+          C("TMOUT", 5),         N("WOUT", 8, 0),         N("ADJ_W1", 12, 2),
+          N("ADJ_W2", 12, 2),    N("ADJ_W3", 12, 2),      N("ADJ_M1", 12, 2),
+          N("ADJ_M2", 12, 2),    N("ADJ_M3", 12, 2),      N("RATE", 10, 3),
+          N("QTY", 12, 2),       N("PRICE", 13, 3),       money("AMOUNT"),
+          money("CASH"),         money("DRCR"),           money("CHEQUE"),
+          C("CHQ_NO", kChqNo),   C("CHQ_BANK", kChqBank), money("CLEAR"),
+          C("ACCOUNT", 1),       C("STAFF", kStaff),      N("PRINT", 2, 0)};
 }
 
 std::vector<FieldDef> moneyFields() {
-  return {C("TICKET", 6),        D("DATE"),           C("COMPANY", kCode),  C("REMARK1", kRemark),
-          C("REMARK2", kRemark), C("REMARK3", kRemark), money("AMOUNT"),    money("CASH"),
-          money("DRCR"),         money("CHEQUE"),     C("CHQ_NO", kChqNo),  C("CHQ_BANK", kChqBank),
-          C("STAFF", kStaff),    C("INDENT", 15),     N("PRINT", 2, 0)};
+  return {C("TICKET", 6),        D("DATE"),
+          C("COMPANY", kCode),   C("REMARK1", kRemark),
+          C("REMARK2", kRemark), C("REMARK3", kRemark),
+          money("AMOUNT"),       money("CASH"),
+          money("DRCR"),         money("CHEQUE"),
+          C("CHQ_NO", kChqNo),   C("CHQ_BANK", kChqBank),
+          C("STAFF", kStaff),    C("INDENT", 15),
+          N("PRINT", 2, 0)};
 }
 
 std::vector<FieldDef> detailFields() {
@@ -100,34 +107,29 @@ std::vector<TableDef> build() {
   t.push_back(code("FARMER", "Farmer", "ตารางรหัสผู้ขาย", partyFields()));
   t.push_back(code("COMPANY", "Company", "ตารางรหัสลูกค้า", partyFields()));
   t.push_back(code("PRODUCT", "Product", "ตารางรหัสสินค้า",
-                   codeFields({N("PRICE1", 13, 3), N("PRICE2", 13, 3), N("PRICE3", 13, 3),
-                               C("UNIT1", kCode), C("UNIT2", kCode), C("UNIT3", kCode),
-                               C("REMARKS", kRemarks)})));
-  t.push_back(code("EMPLOYEE", "Employee", "ตารางรหัสพนักงาน",
-                   codeFields({C("PASS_W", 6), C("TRUSTEE", 42)})));
+                   codeFields({N("PRICE1", 13, 3), N("PRICE2", 13, 3), N("PRICE3", 13, 3), C("UNIT1", kCode),
+                               C("UNIT2", kCode), C("UNIT3", kCode), C("REMARKS", kRemarks)})));
+  t.push_back(code("EMPLOYEE", "Employee", "ตารางรหัสพนักงาน", codeFields({C("PASS_W", 6), C("TRUSTEE", 42)})));
   t.push_back(code("WHOUSE", "WHouse", "ตารางรหัสคลังสินค้า", codeFields({C("REMARKS", kRemarks)})));
-  t.push_back(code("UNIT", "Unit", "ตารางรหัสหน่วยนับ",
-                   codeFields({N("RATE", 10, 3), C("REMARKS", kRemarks)})));
+  t.push_back(code("UNIT", "Unit", "ตารางรหัสหน่วยนับ", codeFields({N("RATE", 10, 3), C("REMARKS", kRemarks)})));
   t.push_back(code("TRUCKDT", "TruckDt", "ตารางรหัสทะเบียนรถ",
                    codeFields({C("DRIVER", kName), N("WEIGHT", 8, 0), C("REMARKS", kRemarks)})));
   t.push_back(code("MOISTURE", "Moisture", "ตารางรหัสความชื้น", gradeFields()));
   t.push_back(code("MIXTURE", "Mixture", "ตารางรหัสสิ่งเจือปน", gradeFields()));
   t.push_back(code("QUALITY", "Quality", "ตารางรหัสคุณภาพ", gradeFields()));
-  t.push_back(code("CONSEC", "Consec", "ตารางรหัสเลขลำดับ",
-                   codeFields({N("CSNO", 10, 0), C("REMARKS", kRemarks)})));
+  t.push_back(code("CONSEC", "Consec", "ตารางรหัสเลขลำดับ", codeFields({N("CSNO", 10, 0), C("REMARKS", kRemarks)})));
   t.push_back(code("REPLIST", "RepList", "ตารางรหัสรายงาน", codeFields({})));
   t.push_back(code("LOGGER", "Logger", "ตารางบันทึก", codeFields({}), true));
 
-  static const char* kWeighNames[] = {"แฟ้มข้อมูลชั่งซื้อ", "แฟ้มข้อมูลชั่งส่งคืน", "แฟ้มข้อมูลชั่งขาย",
-                                      "แฟ้มข้อมูลชั่งรับคืน", "แฟ้มข้อมูลชั่งรับจ้าง"};
+  static const char* kWeighNames[] = {"แฟ้มข้อมูลชั่งซื้อ", "แฟ้มข้อมูลชั่งส่งคืน", "แฟ้มข้อมูลชั่งขาย", "แฟ้มข้อมูลชั่งรับคืน",
+                                      "แฟ้มข้อมูลชั่งรับจ้าง"};
   for (int k = 1; k <= 5; ++k) {
     std::string f = "WDATA" + std::to_string(k);
     t.push_back(data(f.c_str(), "wdata", kWeighNames[k - 1],
                      {{f, "STAT+TRUCK"}, {f + "2", "DTOS(DAYIN)+TMIN+TICKET"}, {f + "3", "COMPANY+ACCOUNT"}},
                      weighingFields(), 2));
   }
-  static const char* kMoneyNames[] = {"แฟ้มข้อมูลการจ่ายเงิน", "แฟ้มข้อมูลการรับเงิน",
-                                      "แฟ้มข้อมูลการให้กู้ยืม", "แฟ้มข้อมูลการกู้ยืม"};
+  static const char* kMoneyNames[] = {"แฟ้มข้อมูลการจ่ายเงิน", "แฟ้มข้อมูลการรับเงิน", "แฟ้มข้อมูลการให้กู้ยืม", "แฟ้มข้อมูลการกู้ยืม"};
   for (int k = 1; k <= 4; ++k) {
     std::string f = "MONEY" + std::to_string(k);
     t.push_back(data(f.c_str(), "wdata", kMoneyNames[k - 1], {{f, "DTOS(DATE)+TICKET"}}, moneyFields()));
@@ -144,8 +146,7 @@ std::vector<TableDef> build() {
                    {C("CODE", kCode), C("WHOUSE", kCode), money("BALANCE"), money("BEGIN")}));
   for (const char* f : {"APACC", "ARACC"}) {
     bool ap = f[0] == 'A' && f[1] == 'P';
-    t.push_back(data(f, ap ? "ApAcc" : "ArAcc", ap ? "แฟ้มยอดบัญชีผู้ขาย" : "แฟ้มยอดบัญชีลูกค้า",
-                     {{f, "CODE"}},
+    t.push_back(data(f, ap ? "ApAcc" : "ArAcc", ap ? "แฟ้มยอดบัญชีผู้ขาย" : "แฟ้มยอดบัญชีลูกค้า", {{f, "CODE"}},
                      {C("CODE", kCode), money("BALANCE"), money("BORROW"), money("BEGIN"), money("BBEGIN")}));
   }
   t.push_back(data("ORACC", "Order", "แฟ้มใบสั่งซื้อ", {{"ORACC", "COMPANY+PRODUCT+CODE"}},
@@ -193,8 +194,8 @@ const IndexDef& indexOf(const TableDef& t, int n) {
 std::vector<FieldDef> lineTableFields() { return {C("CODE", 200)}; }
 
 std::vector<FieldDef> balanceWorkFields() {
-  return {C("TYPE", 10),   D("DATE"),        C("TICKET", 6),  C("COMPANY", 10), C("FARMER", 10),
-          C("PRODUCT", 10), C("WHOUSE", 10), C("UNIT", 10),   N("QTY", 12, 2),  N("CASH", 12, 2),
+  return {C("TYPE", 10),    D("DATE"),          C("TICKET", 6),    C("COMPANY", 10), C("FARMER", 10),
+          C("PRODUCT", 10), C("WHOUSE", 10),    C("UNIT", 10),     N("QTY", 12, 2),  N("CASH", 12, 2),
           N("DRCR", 12, 2), N("CHEQUE", 12, 2), N("BORROW", 12, 2)};
 }
 
@@ -204,8 +205,8 @@ std::vector<FieldDef> summaryWorkFields() {
 }
 
 std::vector<FieldDef> selectionWorkFields() {
-  return {C("TYPE", 3),       C("CHECK", 1),   C("TICKET", 6),   D("DATE"),
-          C("TIME", 5),       N("TOTAL", 12, 2), N("DRCR", 12, 2), N("AMOUNT", 12, 2)};
+  return {C("TYPE", 3), C("CHECK", 1),     C("TICKET", 6),   D("DATE"),
+          C("TIME", 5), N("TOTAL", 12, 2), N("DRCR", 12, 2), N("AMOUNT", 12, 2)};
 }
 
 const std::vector<WorkTableDef>& workTables() {
@@ -229,8 +230,8 @@ std::string workTableName(std::string_view prefix, std::string_view user) {
 }
 
 const std::vector<std::string>& runningNumberCodes() {
-  static const std::vector<std::string> codes = {"TRK01", "TRK02", "TRK03", "TRK04", "TRK05", "MON01",
-                                                 "MON02", "MON03", "MON04", "STK01"};
+  static const std::vector<std::string> codes = {"TRK01", "TRK02", "TRK03", "TRK04", "TRK05",
+                                                 "MON01", "MON02", "MON03", "MON04", "STK01"};
   return codes;
 }
 

@@ -31,7 +31,7 @@ struct TableDef {
   std::string alias;      // default alias
   std::string display;    // name shown to the operator (Windows-874)
   std::vector<IndexDef> indexes;
-  int workingOrder = 1;   // controlling order after opening; 0 natural
+  int workingOrder = 1;  // controlling order after opening; 0 natural
   std::vector<FieldDef> fields;
   bool optional = false;  // may be absent from an installation (LOGGER)
 };
@@ -51,18 +51,18 @@ const TableDef& moneyTable(int kind);
 const IndexDef& indexOf(const TableDef& t, int n);
 
 // Field layouts of the per-user work tables.
-std::vector<FieldDef> lineTableFields();          // "R_"/"P_" + user: Code C200
-std::vector<FieldDef> balanceWorkFields();        // "D_" + user, balance layout
-std::vector<FieldDef> summaryWorkFields();        // "D_" + user, summary layout
-std::vector<FieldDef> selectionWorkFields();      // "T_" + user, payment line selection
+std::vector<FieldDef> lineTableFields();      // "R_"/"P_" + user: Code C200
+std::vector<FieldDef> balanceWorkFields();    // "D_" + user, balance layout
+std::vector<FieldDef> summaryWorkFields();    // "D_" + user, summary layout
+std::vector<FieldDef> selectionWorkFields();  // "T_" + user, payment line selection
 
 // A per-user work table: created by its owner each time, in the work
 // folder, named prefix + user code so that workstations do not collide.
 struct WorkTableDef {
-  std::string prefix;     // "R_", "P_", "D_", "T_"
-  std::string alias;      // "RepPrn", "DocPrn", "detail", "DataSel"
+  std::string prefix;  // "R_", "P_", "D_", "T_"
+  std::string alias;   // "RepPrn", "DocPrn", "detail", "DataSel"
   std::vector<FieldDef> fields;
-  std::string indexKey;   // "" when it has none or its owner supplies one
+  std::string indexKey;  // "" when it has none or its owner supplies one
 };
 // "R_" lines of a report definition, "P_" lines of a document template,
 // "D_" in the balance and in the summary layout, "T_" the payment selection.

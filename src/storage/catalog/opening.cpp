@@ -58,9 +58,7 @@ std::string localPath(std::string_view folder, std::string_view name) {
   return resolveFolder(folder) + upper(trim(name));
 }
 
-void say(const std::string& text, const char* title) {
-  prompter().alert(text, th(title));
-}
+void say(const std::string& text, const char* title) { prompter().alert(text, th(title)); }
 
 // Step 1 of both openings: an area holding the alias is closed.
 void closeAlias(std::string_view alias) { areas().close(alias); }
@@ -101,8 +99,7 @@ std::string resolveFolder(std::string_view folderSetting) {
 bool NET_USE(const std::string& path, bool exclusive, int seconds, std::string_view alias) {
   std::string file = path;
   std::size_t sep = path.find_last_of("/\\");
-  if (sep != std::string::npos)
-    file = resolveFolder(std::string_view(path).substr(0, sep + 1)) + path.substr(sep + 1);
+  if (sep != std::string::npos) file = resolveFolder(std::string_view(path).substr(0, sep + 1)) + path.substr(sep + 1);
   const OpenMode mode = exclusive ? OpenMode::Exclusive : OpenMode::Shared;
   return retry(seconds, [&] {
     try {
@@ -144,8 +141,7 @@ bool OPEN(std::string_view folder, std::string_view table, std::string_view key,
     return false;
   }
   areas().select(0);
-  bool opened = runGuarded([&] { return NET_USE(tablePath, exclusive, kOpenWaitSeconds, as); }, false,
-                           true, false);
+  bool opened = runGuarded([&] { return NET_USE(tablePath, exclusive, kOpenWaitSeconds, as); }, false, true, false);
   if (!opened) {
     say(th(kMsgCannotOpen) + shown, kTitleOpen);
     areas().unlockAll();
@@ -184,8 +180,7 @@ bool OPENTRK(std::string_view folder, std::string_view table, std::string_view a
     return false;
   }
   areas().select(0);
-  bool opened = runGuarded([&] { return NET_USE(tablePath, false, kOpenWaitSeconds, as); }, false,
-                           true, false);
+  bool opened = runGuarded([&] { return NET_USE(tablePath, false, kOpenWaitSeconds, as); }, false, true, false);
   if (!opened) {
     say(th(kMsgCannotOpen) + name, kTitleOpenTrk);
     areas().unlockAll();
@@ -219,9 +214,7 @@ bool OPENTRK(std::string_view folder, std::string_view table, std::string_view a
   return true;
 }
 
-std::string catalogTablePath(const TableDef& t) {
-  return resolveFolder(vars().text(t.folderVar)) + t.file;
-}
+std::string catalogTablePath(const TableDef& t) { return resolveFolder(vars().text(t.folderVar)) + t.file; }
 
 std::string catalogIndexPath(const TableDef& t, int n) {
   return resolveFolder(vars().text(t.folderVar)) + indexOf(t, n).file;

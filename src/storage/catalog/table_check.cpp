@@ -43,8 +43,7 @@ struct BorrowedArea {
   ~BorrowedArea() {
     try {
       areas().close(kWorkAlias);
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   bool open(const std::string& path, OpenMode mode) {
     areas().select(0);
@@ -95,12 +94,12 @@ void checkTableContent(const TableDef& t, DbfTable& tab, FileCheck& c) {
     }
     const DbfField& have = tab.fields()[static_cast<std::size_t>(i)];
     if (have.type != f.type) {
-      c.problems.push_back("field " + f.name + " is of type " + std::string(1, have.type) +
-                           ", expected " + std::string(1, f.type));
+      c.problems.push_back("field " + f.name + " is of type " + std::string(1, have.type) + ", expected " +
+                           std::string(1, f.type));
     } else if (have.width != f.width || have.decimals != f.decimals) {
-      c.notes.push_back("field " + f.name + " is " + std::to_string(have.width) + "." +
-                        std::to_string(have.decimals) + " wide (new installations: " +
-                        std::to_string(f.width) + "." + std::to_string(f.decimals) + ")");
+      c.notes.push_back("field " + f.name + " is " + std::to_string(have.width) + "." + std::to_string(have.decimals) +
+                        " wide (new installations: " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
+                        ")");
     }
   }
 
@@ -114,8 +113,8 @@ void checkTableContent(const TableDef& t, DbfTable& tab, FileCheck& c) {
     if (rec[0] != ' ' && rec[0] != kDbfDeleted)
       addProblem(c, bad, "record " + std::to_string(r) + " has a bad deletion byte");
     for (const DbfField& f : tab.fields()) {
-      std::string_view bytes = std::string_view(rec).substr(static_cast<std::size_t>(f.offset),
-                                                            static_cast<std::size_t>(f.width));
+      std::string_view bytes =
+          std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
       bool ok = true;
       if (f.type == 'N') {
         ok = validNumberBytes(bytes);
@@ -125,16 +124,14 @@ void checkTableContent(const TableDef& t, DbfTable& tab, FileCheck& c) {
         ok = std::string_view("TtFfYyNn? ").find(bytes[0]) != std::string_view::npos;
       }
       if (!ok)
-        addProblem(c, bad, "record " + std::to_string(r) + ": field " + f.name + " holds \"" +
-                               toUtf8(bytes) + "\"");
+        addProblem(c, bad, "record " + std::to_string(r) + ": field " + f.name + " holds \"" + toUtf8(bytes) + "\"");
     }
   }
   if (bad > kMaxRecordProblems)
     c.problems.push_back("... and " + std::to_string(bad - kMaxRecordProblems) + " more record problems");
 }
 
-FileCheck checkIndex(const IndexDef& idx, const std::string& folder, WorkArea& area, int areaNo,
-                     std::uint32_t count) {
+FileCheck checkIndex(const IndexDef& idx, const std::string& folder, WorkArea& area, int areaNo, std::uint32_t count) {
   FileCheck c;
   c.path = resolvePath(folder + idx.file, ".NTX");
   if (!fileExists(c.path)) {
@@ -198,8 +195,7 @@ void createCatalogTable(const TableDef& t, const std::string& folder) {
   }
   createTable(folder + t.file, std::move(fields));
   BorrowedArea b;
-  if (!b.open(folder + t.file, OpenMode::Exclusive))
-    raise(ErrorId::TableInUse, {}, folder + t.file + ".DBF", "create");
+  if (!b.open(folder + t.file, OpenMode::Exclusive)) raise(ErrorId::TableInUse, {}, folder + t.file + ".DBF", "create");
   for (const IndexDef& idx : t.indexes) b.area().createIndex(folder + idx.file, idx.key);
 }
 

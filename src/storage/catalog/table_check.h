@@ -30,7 +30,7 @@ enum class Verdict {
 const char* verdictName(Verdict v);  // "OK", "DAMAGED", "MISSING", "BUSY", "ABSENT"
 
 struct FileCheck {
-  std::string path;                   // the file checked
+  std::string path;  // the file checked
   Verdict verdict = Verdict::Ok;
   std::string summary;                // "12 records", "12 keys"
   std::vector<std::string> problems;  // damage, one line each (UTF-8)

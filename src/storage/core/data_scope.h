@@ -32,8 +32,7 @@ class DataScope {
 
   // Empty alias: the current area. Empty optional when there is no such
   // area or the area has no such field. Names are case-insensitive.
-  virtual std::optional<FieldRef> findField(std::string_view alias,
-                                            std::string_view name) const = 0;
+  virtual std::optional<FieldRef> findField(std::string_view alias, std::string_view name) const = 0;
   virtual FieldInfo fieldInfo(FieldRef f) const = 0;
   virtual Value readField(FieldRef f) const = 0;
   // The stored bytes of a field of the current record (blanks on the

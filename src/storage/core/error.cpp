@@ -21,8 +21,7 @@ std::string errorMessageLine(const ErrorInfo& e) {
   return s;
 }
 
-RuntimeError::RuntimeError(ErrorInfo info)
-    : std::runtime_error(errorMessageLine(info)), info_(std::move(info)) {}
+RuntimeError::RuntimeError(ErrorInfo info) : std::runtime_error(errorMessageLine(info)), info_(std::move(info)) {}
 
 void raise(ErrorKind kind, std::string description, std::string fileName, std::string operation) {
   ErrorInfo e;
@@ -35,12 +34,8 @@ void raise(ErrorKind kind, std::string description, std::string fileName, std::s
     case ErrorKind::UnknownName:
     case ErrorKind::UnknownFunction:
     case ErrorKind::TypeMismatch:
-    case ErrorKind::DivideByZero:
-      e.subsystem = "BASE";
-      break;
-    default:
-      e.subsystem = "DBFNTX";
-      break;
+    case ErrorKind::DivideByZero: e.subsystem = "BASE"; break;
+    default: e.subsystem = "DBFNTX"; break;
   }
   throw RuntimeError(std::move(e));
 }

@@ -19,29 +19,29 @@ namespace wb {
 
 enum class ErrorKind {
   Generic,
-  TypeMismatch,    // wrong argument or operand type
-  Syntax,          // expression text that does not parse
-  UnknownName,     // variable, field or alias that does not exist
+  TypeMismatch,  // wrong argument or operand type
+  Syntax,        // expression text that does not parse
+  UnknownName,   // variable, field or alias that does not exist
   UnknownFunction,
-  DivideByZero,    // quiet: the result is 0
-  SharingConflict, // quiet: open refused, network-error flag set
-  AppendLocked,    // quiet: append lock refused, network-error flag set
-  Locked,          // a write without the needed lock
-  Corrupt,         // a damaged table or index (offer a rebuild)
-  Io,              // the operating system refused a read or write
+  DivideByZero,     // quiet: the result is 0
+  SharingConflict,  // quiet: open refused, network-error flag set
+  AppendLocked,     // quiet: append lock refused, network-error flag set
+  Locked,           // a write without the needed lock
+  Corrupt,          // a damaged table or index (offer a rebuild)
+  Io,               // the operating system refused a read or write
   Permission,
-  NotFound,        // missing file
-  WidthOverflow,   // a number too wide for its field
+  NotFound,       // missing file
+  WidthOverflow,  // a number too wide for its field
 };
 
 // The error record handed to the handler.
 struct ErrorInfo {
   ErrorKind kind = ErrorKind::Generic;
-  int genCode = 0;         // general code of the run-time error kind
-  int osCode = 0;          // errno, 0 when none
-  std::string subsystem;   // "DBFNTX", "BASE", "TERM", ...
+  int genCode = 0;        // general code of the run-time error kind
+  int osCode = 0;         // errno, 0 when none
+  std::string subsystem;  // "DBFNTX", "BASE", "TERM", ...
   int subCode = 0;
-  std::string description; // Windows-874 bytes
+  std::string description;  // Windows-874 bytes
   std::string fileName;
   std::string operation;
   int severity = 2;
@@ -66,8 +66,7 @@ class RuntimeError : public std::runtime_error {
   ErrorInfo info_;
 };
 
-[[noreturn]] void raise(ErrorKind kind, std::string description,
-                        std::string fileName = {}, std::string operation = {});
+[[noreturn]] void raise(ErrorKind kind, std::string description, std::string fileName = {}, std::string operation = {});
 
 enum class ErrorAnswer { Quit, Retry, Default };
 

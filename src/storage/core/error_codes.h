@@ -131,7 +131,7 @@ enum class ErrorId {
 struct ErrorRow {
   ErrorId id;
   ErrorKind kind;
-  int genCode;            // 0: none
+  int genCode;  // 0: none
   std::string_view subsystem;
   int subCode;            // 0: none
   std::string_view text;  // each "{}" stands for the next value
@@ -150,7 +150,6 @@ std::string errorText(ErrorId id, ErrorValues values = {});
 // An error record with the row's kind, codes, subsystem and text filled in.
 ErrorInfo errorInfo(ErrorId id, ErrorValues values = {});
 
-[[noreturn]] void raise(ErrorId id, ErrorValues values = {}, std::string fileName = {},
-                        std::string operation = {});
+[[noreturn]] void raise(ErrorId id, ErrorValues values = {}, std::string fileName = {}, std::string operation = {});
 
 }  // namespace wb

@@ -63,7 +63,8 @@ std::optional<std::string> numberText(double value, int width, int decimals) {
   std::string text;
   if (negative) text += '-';
   if (decimals > 0) {
-    if (d.size() <= static_cast<std::size_t>(decimals)) d.insert(0, static_cast<std::size_t>(decimals) + 1 - d.size(), '0');
+    if (d.size() <= static_cast<std::size_t>(decimals))
+      d.insert(0, static_cast<std::size_t>(decimals) + 1 - d.size(), '0');
     text.append(d, 0, d.size() - static_cast<std::size_t>(decimals));
     text += '.';
     text.append(d, d.size() - static_cast<std::size_t>(decimals), std::string::npos);

@@ -35,8 +35,8 @@ class Order {
   virtual ~Order() = default;
 
   virtual const std::string& path() const = 0;
-  virtual const std::string& keyText() const = 0;   // as stored in the header
-  virtual const std::string& forText() const = 0;   // "" when none
+  virtual const std::string& keyText() const = 0;  // as stored in the header
+  virtual const std::string& forText() const = 0;  // "" when none
   virtual int keySize() const = 0;
   virtual int keyDecimals() const = 0;
   virtual bool unique() const = 0;

@@ -41,8 +41,7 @@ void RecordingPrintJob::endPage() {
   pageOpen_ = false;
 }
 
-void RecordingPrintJob::text(int row, int col, const std::string& text, const FontDesc& font,
-                             Align align, Rgb colour) {
+void RecordingPrintJob::text(int row, int col, const std::string& text, const FontDesc& font, Align align, Rgb colour) {
   ensurePage();
   PrintOp op;
   op.kind = PrintOp::Kind::Text;

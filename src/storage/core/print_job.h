@@ -43,8 +43,8 @@ class PrintJob {
 
   // Text (Windows-874 bytes) with its top at `row`. Left: it starts at
   // `col`; Right: it ends at `col`; Centre: it is centred on `col`.
-  virtual void text(int row, int col, const std::string& text, const FontDesc& font,
-                    Align align = Align::Left, Rgb colour = {}) = 0;
+  virtual void text(int row, int col, const std::string& text, const FontDesc& font, Align align = Align::Left,
+                    Rgb colour = {}) = 0;
   virtual void line(int top, int left, int bottom, int right, const PenSpec& pen) = 0;
   // A bitmap file scaled to the rectangle; a missing file draws nothing.
   virtual void bitmap(int row, int col, int width, int height, const std::string& path) = 0;

@@ -120,8 +120,8 @@ std::optional<std::string> fromUtf8(std::string_view s) {
 std::string th(std::string_view utf8Literal) {
   auto r = fromUtf8(utf8Literal);
   if (!r) {
-    std::fprintf(stderr, "wbsys: literal outside Windows-874: %.*s\n",
-                 static_cast<int>(utf8Literal.size()), utf8Literal.data());
+    std::fprintf(stderr, "wbsys: literal outside Windows-874: %.*s\n", static_cast<int>(utf8Literal.size()),
+                 utf8Literal.data());
     std::abort();
   }
   return *r;

@@ -1,7 +1,7 @@
 #include "value.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "error_codes.h"
 

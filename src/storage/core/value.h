@@ -30,7 +30,11 @@ class Value {
   Value(unsigned number) : v_(static_cast<double>(number)) {}
   Value(bool logical) : v_(logical) {}
   Value(ArrayPtr array) : v_(std::move(array)) {}
-  static Value date(Date d) { Value v; v.v_ = DateBox{d}; return v; }
+  static Value date(Date d) {
+    Value v;
+    v.v_ = DateBox{d};
+    return v;
+  }
   static Value array(std::size_t n) { return Value(std::make_shared<Array>(n)); }
 
   ValueType type() const { return static_cast<ValueType>(v_.index()); }

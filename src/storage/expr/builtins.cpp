@@ -3,10 +3,10 @@
 // letters look like on screen. None of them reads a file, starts a process
 // or reaches the network.
 
-#include <cmath>
-#include <ctime>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "expr_error.h"
 #include "functions.h"
@@ -31,8 +31,7 @@ long long whole(double d) {
 long long wholeArg(Args a, std::size_t i) { return whole(a[i].number()); }
 
 void checkSize(long long n) {
-  if (n > static_cast<long long>(kMaxExprText))
-    fail(ErrorId::StringOverflow, 0);
+  if (n > static_cast<long long>(kMaxExprText)) fail(ErrorId::StringOverflow, 0);
 }
 
 std::tm localNow(double* hundredths = nullptr) {
@@ -269,9 +268,8 @@ std::vector<FunctionEntry> standardFunctions() {
     char c = firstByte(a[0]);
     return Value(c >= 'A' && c <= 'Z');
   }));
-  v.push_back(fn("LASTREC", 0, 0, [](EvalContext& c, Args) {
-    return Value(static_cast<double>(scope(c) ? scope(c)->reccount() : 0));
-  }));
+  v.push_back(fn("LASTREC", 0, 0,
+                 [](EvalContext& c, Args) { return Value(static_cast<double>(scope(c) ? scope(c)->reccount() : 0)); }));
   v.push_back(fn("LEFT", 2, 2, [](EvalContext&, Args a) {
     const std::string& s = a[0].text();
     long long n = std::clamp(wholeArg(a, 1), 0LL, static_cast<long long>(s.size()));
@@ -289,12 +287,10 @@ std::vector<FunctionEntry> standardFunctions() {
   v.push_back(fn("PADC", 2, 3, [](EvalContext&, Args a) { return pad(a, Pad::Centre); }));
   v.push_back(fn("PADL", 2, 3, [](EvalContext&, Args a) { return pad(a, Pad::Left); }));
   v.push_back(fn("PADR", 2, 3, [](EvalContext&, Args a) { return pad(a, Pad::Right); }));
-  v.push_back(fn("RECCOUNT", 0, 0, [](EvalContext& c, Args) {
-    return Value(static_cast<double>(scope(c) ? scope(c)->reccount() : 0));
-  }));
-  v.push_back(fn("RECNO", 0, 0, [](EvalContext& c, Args) {
-    return Value(static_cast<double>(scope(c) ? scope(c)->recno() : 0));
-  }));
+  v.push_back(fn("RECCOUNT", 0, 0,
+                 [](EvalContext& c, Args) { return Value(static_cast<double>(scope(c) ? scope(c)->reccount() : 0)); }));
+  v.push_back(fn("RECNO", 0, 0,
+                 [](EvalContext& c, Args) { return Value(static_cast<double>(scope(c) ? scope(c)->recno() : 0)); }));
   v.push_back(fn("REPLICATE", 2, 2, [](EvalContext&, Args a) {
     const std::string& s = a[0].text();
     long long n = wholeArg(a, 1);

@@ -92,8 +92,7 @@ Value evaluateOr(std::string_view text, EvalContext& ctx, Value def);
 // TypeMismatch for a wrong argument; the evaluator adds the function's
 // name and position.
 using Function = std::function<Value(EvalContext&, std::span<const Value> args)>;
-void registerFunction(std::string_view name, int minArgs, int maxArgs, Function fn,
-                      bool abbreviable = false);
+void registerFunction(std::string_view name, int minArgs, int maxArgs, Function fn, bool abbreviable = false);
 bool hasFunction(std::string_view name);
 
 // The wall clock that DATE(), TIME() and SECONDS() read. An empty function

@@ -10,9 +10,7 @@ void fail(ErrorId id, int pos, ErrorValues values) {
   throw RuntimeError(std::move(e));
 }
 
-void syntaxError(const std::string& reason, int pos) {
-  fail(ErrorId::Syntax, pos, {reason});
-}
+void syntaxError(const std::string& reason, int pos) { fail(ErrorId::Syntax, pos, {reason}); }
 
 void rethrowAt(const RuntimeError& e, int pos, const std::string& function) {
   // An error of another expression (evaluated inside a function) keeps its
@@ -22,9 +20,8 @@ void rethrowAt(const RuntimeError& e, int pos, const std::string& function) {
   info.exprPos = pos;
   if (!function.empty() && info.kind == ErrorKind::TypeMismatch) {
     static const std::string kArg = "Argument error";
-    std::string rest = info.description.rfind(kArg, 0) == 0
-                           ? info.description.substr(kArg.size())
-                           : ": " + info.description;
+    std::string rest =
+        info.description.rfind(kArg, 0) == 0 ? info.description.substr(kArg.size()) : ": " + info.description;
     const ErrorRow& row = errorRow(ErrorId::FunctionArgument);
     info.description = errorText(row.id, {function, rest});
     if (info.subsystem.empty()) info.subsystem = std::string(row.subsystem);
@@ -45,8 +42,7 @@ RuntimeError withText(const RuntimeError& e, const std::string& text) {
 }
 
 void checkLength(std::size_t n, int pos) {
-  if (n > kMaxExprText)
-    fail(ErrorId::StringOverflow, pos);
+  if (n > kMaxExprText) fail(ErrorId::StringOverflow, pos);
 }
 
 }  // namespace wb::expr

@@ -40,8 +40,7 @@ class Registry {
     const FunctionEntry* hit = nullptr;
     for (auto i = byName_.lower_bound(key); i != byName_.end() && i->first.rfind(key, 0) == 0; ++i) {
       if (!i->second->abbreviable) continue;
-      if (hit)
-        fail(ErrorId::AmbiguousFunction, pos, {key, hit->name, i->second->name});
+      if (hit) fail(ErrorId::AmbiguousFunction, pos, {key, hit->name, i->second->name});
       hit = i->second;
     }
     return hit;

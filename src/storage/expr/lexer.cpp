@@ -1,9 +1,9 @@
 #include "lexer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
-#include <cmath>
 
 #include "expr_error.h"
 
@@ -63,8 +63,7 @@ std::vector<Token> tokenize(std::string_view s) {
       t.kind = Tok::Number;
       t.pos = static_cast<int>(start) + 1;
       t.text = s.substr(start, i - start);
-      auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number,
-                               std::chars_format::fixed);
+      auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number, std::chars_format::fixed);
       if (r.ec == std::errc::result_out_of_range) t.number = HUGE_VAL;
       out.push_back(t);
       continue;
@@ -92,9 +91,8 @@ std::vector<Token> tokenize(std::string_view s) {
         bool value;
       };
       static const Word kWords[] = {
-          {".T.", Tok::Logical, true},  {".F.", Tok::Logical, false},
-          {".Y.", Tok::Logical, true},  {".N.", Tok::Logical, false},
-          {".AND.", Tok::And, false},   {".OR.", Tok::Or, false},
+          {".T.", Tok::Logical, true},  {".F.", Tok::Logical, false}, {".Y.", Tok::Logical, true},
+          {".N.", Tok::Logical, false}, {".AND.", Tok::And, false},   {".OR.", Tok::Or, false},
           {".NOT.", Tok::Not, false},
       };
       bool matched = false;
@@ -117,12 +115,16 @@ std::vector<Token> tokenize(std::string_view s) {
       case ',': add(Tok::Comma, start, 1); continue;
       case '+': add(Tok::Plus, start, 1); continue;
       case '-':
-        if (n == '>') add(Tok::Arrow, start, 2);
-        else add(Tok::Minus, start, 1);
+        if (n == '>')
+          add(Tok::Arrow, start, 2);
+        else
+          add(Tok::Minus, start, 1);
         continue;
       case '*':
-        if (n == '*') add(Tok::Power, start, 2);
-        else add(Tok::Star, start, 1);
+        if (n == '*')
+          add(Tok::Power, start, 2);
+        else
+          add(Tok::Star, start, 1);
         continue;
       case '^': add(Tok::Power, start, 1); continue;
       case '/': add(Tok::Slash, start, 1); continue;
@@ -136,24 +138,32 @@ std::vector<Token> tokenize(std::string_view s) {
         }
         break;
       case '=':
-        if (n == '=') add(Tok::Exact, start, 2);
-        else add(Tok::Eq, start, 1);
+        if (n == '=')
+          add(Tok::Exact, start, 2);
+        else
+          add(Tok::Eq, start, 1);
         continue;
       case '!':
-        if (n == '=') add(Tok::Ne, start, 2);
-        else add(Tok::Not, start, 1);
+        if (n == '=')
+          add(Tok::Ne, start, 2);
+        else
+          add(Tok::Not, start, 1);
         continue;
       case '<':
-        if (n == '=') add(Tok::Le, start, 2);
-        else if (n == '>') add(Tok::Ne, start, 2);
-        else add(Tok::Lt, start, 1);
+        if (n == '=')
+          add(Tok::Le, start, 2);
+        else if (n == '>')
+          add(Tok::Ne, start, 2);
+        else
+          add(Tok::Lt, start, 1);
         continue;
       case '>':
-        if (n == '=') add(Tok::Ge, start, 2);
-        else add(Tok::Gt, start, 1);
+        if (n == '=')
+          add(Tok::Ge, start, 2);
+        else
+          add(Tok::Gt, start, 1);
         continue;
-      default:
-        break;
+      default: break;
     }
     if (c == '&') syntaxError("the macro operator '&' is not supported", static_cast<int>(start) + 1);
     syntaxError("unexpected " + describe(c), static_cast<int>(start) + 1);

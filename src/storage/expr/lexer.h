@@ -18,31 +18,31 @@ enum class Tok {
   LBracket,
   RBracket,
   Comma,
-  Arrow,     // ->
-  Assign,    // :=
+  Arrow,   // ->
+  Assign,  // :=
   Plus,
   Minus,
   Star,
   Slash,
   Percent,
-  Power,     // ** or ^
-  Eq,        // =
-  Exact,     // ==
-  Ne,        // != <> #
+  Power,  // ** or ^
+  Eq,     // =
+  Exact,  // ==
+  Ne,     // != <> #
   Lt,
   Le,
   Gt,
   Ge,
   Dollar,
-  Not,       // ! .NOT.
-  And,       // .AND.
-  Or,        // .OR.
+  Not,  // ! .NOT.
+  And,  // .AND.
+  Or,   // .OR.
 };
 
 struct Token {
   Tok kind = Tok::End;
-  int pos = 0;             // 1-based
-  std::string_view text;   // as written; for String the contents without quotes
+  int pos = 0;            // 1-based
+  std::string_view text;  // as written; for String the contents without quotes
   double number = 0;
   bool logical = false;
 };

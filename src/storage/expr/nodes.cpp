@@ -159,8 +159,7 @@ class Name final : public Node {
 // alias->name, or FIELD->name with an empty alias.
 class Field final : public Node {
  public:
-  Field(int pos, std::string alias, std::string name)
-      : Node(pos), alias_(std::move(alias)), name_(std::move(name)) {}
+  Field(int pos, std::string alias, std::string name) : Node(pos), alias_(std::move(alias)), name_(std::move(name)) {}
 
   Value eval(EvalContext& ctx) const override {
     resolve(ctx);
@@ -217,8 +216,7 @@ class Memvar final : public Node {
 
 class Index final : public Node {
  public:
-  Index(int pos, NodePtr base, NodePtr index)
-      : Node(pos), base_(std::move(base)), index_(std::move(index)) {}
+  Index(int pos, NodePtr base, NodePtr index) : Node(pos), base_(std::move(base)), index_(std::move(index)) {}
 
   Value eval(EvalContext& ctx) const override {
     ArrayPtr a;
@@ -236,15 +234,12 @@ class Index final : public Node {
  private:
   std::size_t locate(EvalContext& ctx, ArrayPtr& a) const {
     Value base = base_->eval(ctx);
-    if (!base.isArray())
-      fail(ErrorId::NotAnArray, pos_, {std::string(1, base.typeLetter())});
+    if (!base.isArray()) fail(ErrorId::NotAnArray, pos_, {std::string(1, base.typeLetter())});
     Value idx = index_->eval(ctx);
-    if (!idx.isNumber())
-      fail(ErrorId::ArrayIndexType, index_->pos(), {std::string(1, idx.typeLetter())});
+    if (!idx.isNumber()) fail(ErrorId::ArrayIndexType, index_->pos(), {std::string(1, idx.typeLetter())});
     a = base.arrayPtr();
     double n = std::trunc(idx.number());
-    if (!(n >= 1 && n <= static_cast<double>(a->size())))
-      fail(ErrorId::ArrayBound, index_->pos());
+    if (!(n >= 1 && n <= static_cast<double>(a->size()))) fail(ErrorId::ArrayBound, index_->pos());
     return static_cast<std::size_t>(n) - 1;
   }
 
@@ -256,8 +251,7 @@ class Negate final : public Node {
   Negate(int pos, NodePtr operand, bool minus) : Node(pos), operand_(std::move(operand)), minus_(minus) {}
   Value eval(EvalContext& ctx) const override {
     Value v = operand_->eval(ctx);
-    if (!v.isNumber())
-      fail(ErrorId::UnaryOperand, pos_, {minus_ ? "-" : "+", std::string(1, v.typeLetter())});
+    if (!v.isNumber()) fail(ErrorId::UnaryOperand, pos_, {minus_ ? "-" : "+", std::string(1, v.typeLetter())});
     return minus_ ? -v.number() : v.number();
   }
 
@@ -271,8 +265,7 @@ class Not final : public Node {
   Not(int pos, NodePtr operand) : Node(pos), operand_(std::move(operand)) {}
   Value eval(EvalContext& ctx) const override {
     Value v = operand_->eval(ctx);
-    if (!v.isLogical())
-      fail(ErrorId::NotOperand, pos_, {std::string(1, v.typeLetter())});
+    if (!v.isLogical()) fail(ErrorId::NotOperand, pos_, {std::string(1, v.typeLetter())});
     return !v.logical();
   }
 
@@ -338,8 +331,7 @@ class Chain final : public Node {
       }
       acc = binary(op, std::move(acc), kids_[i]->eval(ctx), at);
     }
-    if (ops_[0] == Op::Add && acc.isText())
-      hint_ = std::min<std::size_t>(std::max(hint_, acc.text().size()), 4096);
+    if (ops_[0] == Op::Add && acc.isText()) hint_ = std::min<std::size_t>(std::max(hint_, acc.text().size()), 4096);
     return acc;
   }
 
@@ -374,9 +366,8 @@ class Call final : public Node {
     const FunctionEntry& f = *fn_;
     int n = static_cast<int>(args_.size());
     if (n < f.minArgs || n > f.maxArgs) {
-      std::string want = f.minArgs == f.maxArgs
-                             ? std::to_string(f.minArgs)
-                             : std::to_string(f.minArgs) + " to " + std::to_string(f.maxArgs);
+      std::string want = f.minArgs == f.maxArgs ? std::to_string(f.minArgs)
+                                                : std::to_string(f.minArgs) + " to " + std::to_string(f.maxArgs);
       want += f.maxArgs == 1 && f.minArgs == 1 ? " argument" : " arguments";
       fail(ErrorId::ArgumentCount, pos_, {f.name, want, std::to_string(n)});
     }
@@ -409,8 +400,7 @@ class Iif final : public Node {
       : Node(pos), cond_(std::move(cond)), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(EvalContext& ctx) const override {
     Value c = cond_->eval(ctx);
-    if (!c.isLogical())
-      fail(ErrorId::IifCondition, pos_, {std::string(1, c.typeLetter())});
+    if (!c.isLogical()) fail(ErrorId::IifCondition, pos_, {std::string(1, c.typeLetter())});
     return c.logical() ? a_->eval(ctx) : b_->eval(ctx);
   }
 
@@ -420,8 +410,7 @@ class Iif final : public Node {
 
 class Assign final : public Node {
  public:
-  Assign(int pos, NodePtr target, NodePtr value)
-      : Node(pos), target_(std::move(target)), value_(std::move(value)) {}
+  Assign(int pos, NodePtr target, NodePtr value) : Node(pos), target_(std::move(target)), value_(std::move(value)) {}
   Value eval(EvalContext& ctx) const override { return target_->assign(ctx, value_->eval(ctx)); }
 
  private:
@@ -453,9 +442,7 @@ bool Node::appendText(EvalContext& ctx, std::string& out, Value& other) const {
   return true;
 }
 
-Value Node::assign(EvalContext&, Value) const {
-  fail(ErrorId::Syntax, pos_, {"not assignable"});
-}
+Value Node::assign(EvalContext&, Value) const { fail(ErrorId::Syntax, pos_, {"not assignable"}); }
 
 NodePtr makeLiteral(int pos, Value v) { return std::make_unique<Literal>(pos, std::move(v)); }
 NodePtr makeName(int pos, std::string name) { return std::make_unique<Name>(pos, std::move(name)); }

@@ -39,8 +39,8 @@ int compareNonExact(const std::string& a, const std::string& b) {
 }
 
 bool isComparison(Op op) {
-  return op == Op::Eq || op == Op::Exact || op == Op::Ne || op == Op::Lt || op == Op::Le ||
-         op == Op::Gt || op == Op::Ge;
+  return op == Op::Eq || op == Op::Exact || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt ||
+         op == Op::Ge;
 }
 
 bool fromOrder(Op op, int c) {
@@ -108,8 +108,7 @@ const char* opSymbol(Op op) {
 }
 
 void operandError(Op op, const Value& a, const Value& b, int pos) {
-  fail(ErrorId::OperandTypes, pos,
-       {opSymbol(op), std::string(1, a.typeLetter()), std::string(1, b.typeLetter())});
+  fail(ErrorId::OperandTypes, pos, {opSymbol(op), std::string(1, a.typeLetter()), std::string(1, b.typeLetter())});
 }
 
 Value binary(Op op, Value a, const Value& b, int pos) {
@@ -140,8 +139,7 @@ Value binary(Op op, Value a, const Value& b, int pos) {
         s.append(l.size() - keep, ' ');
         return s;
       }
-      if (a.isDate() && b.isDate())
-        return static_cast<double>(a.dateValue()) - static_cast<double>(b.dateValue());
+      if (a.isDate() && b.isDate()) return static_cast<double>(a.dateValue()) - static_cast<double>(b.dateValue());
       if (a.isDate() && b.isNumber()) return addDays(a.dateValue(), -b.number());
       break;
     case Op::Mul:
@@ -157,11 +155,9 @@ Value binary(Op op, Value a, const Value& b, int pos) {
       if (nn) return std::pow(a.number(), b.number());
       break;
     case Op::Contains:
-      if (a.isText() && b.isText())
-        return !a.text().empty() && b.text().find(a.text()) != std::string::npos;
+      if (a.isText() && b.isText()) return !a.text().empty() && b.text().find(a.text()) != std::string::npos;
       break;
-    default:
-      break;
+    default: break;
   }
   operandError(op, a, b, pos);
 }

@@ -126,16 +126,23 @@ class Parser {
     }
   }
   static bool addOp(Tok k, Op& op) {
-    if (k == Tok::Plus) op = Op::Add;
-    else if (k == Tok::Minus) op = Op::Sub;
-    else return false;
+    if (k == Tok::Plus)
+      op = Op::Add;
+    else if (k == Tok::Minus)
+      op = Op::Sub;
+    else
+      return false;
     return true;
   }
   static bool mulOp(Tok k, Op& op) {
-    if (k == Tok::Star) op = Op::Mul;
-    else if (k == Tok::Slash) op = Op::Div;
-    else if (k == Tok::Percent) op = Op::Mod;
-    else return false;
+    if (k == Tok::Star)
+      op = Op::Mul;
+    else if (k == Tok::Slash)
+      op = Op::Div;
+    else if (k == Tok::Percent)
+      op = Op::Mod;
+    else
+      return false;
     return true;
   }
   static bool powOp(Tok k, Op& op) {
@@ -194,15 +201,9 @@ class Parser {
   NodePtr primary() {
     const Token t = cur();
     switch (t.kind) {
-      case Tok::Number:
-        ++i_;
-        return makeLiteral(t.pos, Value(t.number));
-      case Tok::String:
-        ++i_;
-        return makeLiteral(t.pos, Value(std::string(t.text)));
-      case Tok::Logical:
-        ++i_;
-        return makeLiteral(t.pos, Value(t.logical));
+      case Tok::Number: ++i_; return makeLiteral(t.pos, Value(t.number));
+      case Tok::String: ++i_; return makeLiteral(t.pos, Value(std::string(t.text)));
+      case Tok::Logical: ++i_; return makeLiteral(t.pos, Value(t.logical));
       case Tok::LParen: {
         ++i_;
         std::vector<NodePtr> items;
@@ -216,10 +217,8 @@ class Parser {
       case Tok::Not:
         // "a = !b": a negation as an operand of a comparison.
         return notExpr();
-      case Tok::Name:
-        return name();
-      default:
-        unexpected();
+      case Tok::Name: return name();
+      default: unexpected();
     }
   }
 

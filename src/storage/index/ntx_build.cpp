@@ -103,10 +103,8 @@ std::vector<std::uint32_t> sortedOrder(const char* kb, std::size_t ks, const std
 }  // namespace
 
 NtxBuilder::NtxBuilder(NtxSpec spec) : spec_(std::move(spec)) {
-  if (spec_.keySize < 1 || spec_.keySize > kMaxKeySize)
-    raise(ErrorId::InvalidKeySize, {std::to_string(spec_.keySize)});
-  if (spec_.keyText.size() >= kTextFieldSize || spec_.forText.size() >= kTextFieldSize)
-    raise(ErrorId::KeyTextTooLong);
+  if (spec_.keySize < 1 || spec_.keySize > kMaxKeySize) raise(ErrorId::InvalidKeySize, {std::to_string(spec_.keySize)});
+  if (spec_.keyText.size() >= kTextFieldSize || spec_.forText.size() >= kTextFieldSize) raise(ErrorId::KeyTextTooLong);
 }
 
 void NtxBuilder::reserve(std::size_t n) {
@@ -132,8 +130,8 @@ void NtxBuilder::assign(std::string keys, std::vector<std::uint32_t> recnos) {
 void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   const std::size_t ks = spec_.keySize;
   const bool desc = spec_.descending;
-  NtxHeader hdr = makeNtxHeader(spec_.keyText, spec_.keySize, spec_.decimals, spec_.unique,
-                                spec_.descending, spec_.forText);
+  NtxHeader hdr =
+      makeNtxHeader(spec_.keyText, spec_.keySize, spec_.decimals, spec_.unique, spec_.descending, spec_.forText);
   const Geometry g = hdr.geometry();
   const std::size_t maxKeys = g.maxKeys;
 
@@ -141,9 +139,7 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   const char* kb = keys_.data();
   std::vector<std::uint32_t> order = sortedOrder(kb, ks, recnos_, desc);
   if (spec_.unique) {
-    auto same = [&](std::uint32_t a, std::uint32_t b) {
-      return std::memcmp(kb + a * ks, kb + b * ks, ks) == 0;
-    };
+    auto same = [&](std::uint32_t a, std::uint32_t b) { return std::memcmp(kb + a * ks, kb + b * ks, ks) == 0; };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
   }
 
@@ -162,13 +158,11 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
     file.resize(file.size() + kPageSize);
     return off;
   };
-  auto writePage = [&](std::uint32_t off, const std::uint32_t* entries, std::size_t n,
-                       const std::uint32_t* children) {
+  auto writePage = [&](std::uint32_t off, const std::uint32_t* entries, std::size_t n, const std::uint32_t* children) {
     std::uint8_t* p = file.data() + off;
     putU16(p, static_cast<std::uint16_t>(n));
     const int base = g.itemBase();
-    for (int i = 0; i <= g.maxKeys; ++i)
-      putU16(p + 2 + 2 * i, static_cast<std::uint16_t>(base + i * g.itemSize));
+    for (int i = 0; i <= g.maxKeys; ++i) putU16(p + 2 + 2 * i, static_cast<std::uint16_t>(base + i * g.itemSize));
     for (std::size_t i = 0; i < n; ++i) {
       std::uint8_t* it = p + base + i * g.itemSize;
       putU32(it, children ? children[i] : 0);
@@ -236,8 +230,7 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
     // on the old file until the rename keeps new openers out meanwhile.
     if (refuseIfInUse) {
       oldFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (oldFd >= 0 && ::flock(oldFd, LOCK_EX | LOCK_NB) != 0)
-        raise(ErrorId::IndexInUse, {}, path, "create index");
+      if (oldFd >= 0 && ::flock(oldFd, LOCK_EX | LOCK_NB) != 0) raise(ErrorId::IndexInUse, {}, path, "create index");
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) ioFail(path, "Rename");
     if (oldFd >= 0) ::close(oldFd);
@@ -254,8 +247,7 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   }
 }
 
-void createNtx(const std::string& path, const NtxSpec& spec, const std::vector<OrderKey>& entries,
-               bool refuseIfInUse) {
+void createNtx(const std::string& path, const NtxSpec& spec, const std::vector<OrderKey>& entries, bool refuseIfInUse) {
   NtxBuilder b(spec);
   b.reserve(entries.size());
   for (const OrderKey& k : entries) b.add(k.key, k.recno);

@@ -11,20 +11,20 @@ namespace wb::ntx {
 inline constexpr std::uint32_t kPageSize = 1024;
 
 // Header fields (byte offsets into page 0).
-inline constexpr int kHdrSignature = 0;   // u16: 0006h, 0003h (old), | 0001h with a FOR
-inline constexpr int kHdrCounter = 2;     // u16: +1 (mod 65,536) per change
-inline constexpr int kHdrRoot = 4;        // u32: byte offset of the root page
-inline constexpr int kHdrFree = 8;        // u32: first free page, 0 for none
-inline constexpr int kHdrItemSize = 12;   // u16: key size + 8
-inline constexpr int kHdrKeySize = 14;    // u16: 1..256
-inline constexpr int kHdrDecimals = 16;   // u16
-inline constexpr int kHdrMaxKeys = 18;    // u16: keys per page
-inline constexpr int kHdrHalfPage = 20;   // u16: maxKeys / 2
-inline constexpr int kHdrKeyText = 22;    // 256 bytes, NUL-terminated
-inline constexpr int kHdrUnique = 278;    // u8
+inline constexpr int kHdrSignature = 0;     // u16: 0006h, 0003h (old), | 0001h with a FOR
+inline constexpr int kHdrCounter = 2;       // u16: +1 (mod 65,536) per change
+inline constexpr int kHdrRoot = 4;          // u32: byte offset of the root page
+inline constexpr int kHdrFree = 8;          // u32: first free page, 0 for none
+inline constexpr int kHdrItemSize = 12;     // u16: key size + 8
+inline constexpr int kHdrKeySize = 14;      // u16: 1..256
+inline constexpr int kHdrDecimals = 16;     // u16
+inline constexpr int kHdrMaxKeys = 18;      // u16: keys per page
+inline constexpr int kHdrHalfPage = 20;     // u16: maxKeys / 2
+inline constexpr int kHdrKeyText = 22;      // 256 bytes, NUL-terminated
+inline constexpr int kHdrUnique = 278;      // u8
 inline constexpr int kHdrDescending = 280;  // u8
-inline constexpr int kHdrForText = 282;   // 256 bytes, NUL-terminated
-inline constexpr int kHdrOrderName = 538; // 12 bytes
+inline constexpr int kHdrForText = 282;     // 256 bytes, NUL-terminated
+inline constexpr int kHdrOrderName = 538;   // 12 bytes
 inline constexpr int kTextFieldSize = 256;
 inline constexpr int kOrderNameSize = 12;
 // A normal update rewrites only signature, counter, root and free chain.
@@ -50,9 +50,7 @@ inline constexpr int maxKeysFor(int keySize) {
   return m;
 }
 
-inline std::uint16_t getU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t getU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t getU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

@@ -7,8 +7,8 @@ namespace wb {
 
 using namespace ntx;
 
-NtxHeader makeNtxHeader(const std::string& keyText, int keySize, int decimals, bool unique,
-                        bool descending, const std::string& forText) {
+NtxHeader makeNtxHeader(const std::string& keyText, int keySize, int decimals, bool unique, bool descending,
+                        const std::string& forText) {
   NtxHeader h;
   h.signature = forText.empty() ? kSignature : (kSignature | kSignatureForFlag);
   h.counter = 1;
@@ -56,10 +56,8 @@ std::string parseNtxHeader(const std::uint8_t* p, std::uint64_t fileSize, NtxHea
   h.orderName = readText(p + kHdrOrderName, kOrderNameSize);
 
   std::uint16_t sig = h.signature & ~kSignatureForFlag;
-  if (sig != kSignature && h.signature != kSignatureOld)
-    return "bad signature " + std::to_string(h.signature);
-  if (h.keySize < 1 || h.keySize > kMaxKeySize)
-    return "bad key size " + std::to_string(h.keySize);
+  if (sig != kSignature && h.signature != kSignatureOld) return "bad signature " + std::to_string(h.signature);
+  if (h.keySize < 1 || h.keySize > kMaxKeySize) return "bad key size " + std::to_string(h.keySize);
   if (h.itemSize != h.keySize + kItemOverhead)
     return "item size " + std::to_string(h.itemSize) + " does not match the key size";
   Geometry g = h.geometry();

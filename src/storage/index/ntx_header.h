@@ -29,8 +29,8 @@ struct NtxHeader {
 
 // A header for a new index: sizes from the key size, signature with the
 // FOR flag when `forText` is not empty.
-NtxHeader makeNtxHeader(const std::string& keyText, int keySize, int decimals, bool unique,
-                        bool descending, const std::string& forText);
+NtxHeader makeNtxHeader(const std::string& keyText, int keySize, int decimals, bool unique, bool descending,
+                        const std::string& forText);
 
 // Reads page 0. An empty string when the header is sound; otherwise what is
 // wrong with it (bad signature, impossible sizes, a root that is no page).

@@ -21,8 +21,7 @@ namespace {
 std::string numberKey(double value, int keySize, int decimals, bool forSeek) {
   std::optional<std::string> s = strNumber(value, keySize, decimals);
   if (!s) {
-    if (!forSeek)
-      raise(ErrorId::KeyNumberTooWide, {std::to_string(keySize), numberToPlainText(value)});
+    if (!forSeek) raise(ErrorId::KeyNumberTooWide, {std::to_string(keySize), numberToPlainText(value)});
     // Valid keys begin with "," (negative) or a digit: these sort beyond them.
     return std::string(keySize, value < 0 ? '!' : ':');
   }
@@ -48,27 +47,19 @@ std::string encode(const Value& v, int keySize, int decimals, bool forSeek) {
     case ValueType::Text:
       if (forSeek) return v.text().substr(0, keySize);
       return padRight(v.text(), keySize);
-    case ValueType::Date:
-      return padRight(DTOS(v.dateValue()), keySize);
-    case ValueType::Number:
-      return numberKey(v.number(), keySize, decimals, forSeek);
-    case ValueType::Logical:
-      return padRight(v.logical() ? "T" : "F", keySize);
+    case ValueType::Date: return padRight(DTOS(v.dateValue()), keySize);
+    case ValueType::Number: return numberKey(v.number(), keySize, decimals, forSeek);
+    case ValueType::Logical: return padRight(v.logical() ? "T" : "F", keySize);
     case ValueType::Nil:
-    case ValueType::Array:
-      break;
+    case ValueType::Array: break;
   }
   raise(ErrorId::KeyTypeInvalid, {std::string(1, v.typeLetter())});
 }
 
 }  // namespace
 
-std::string ntxKey(const Value& v, int keySize, int decimals) {
-  return encode(v, keySize, decimals, false);
-}
+std::string ntxKey(const Value& v, int keySize, int decimals) { return encode(v, keySize, decimals, false); }
 
-std::string ntxSeekKey(const Value& v, int keySize, int decimals) {
-  return encode(v, keySize, decimals, true);
-}
+std::string ntxSeekKey(const Value& v, int keySize, int decimals) { return encode(v, keySize, decimals, true); }
 
 }  // namespace wb

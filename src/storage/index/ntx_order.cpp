@@ -34,8 +34,8 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
   int fd = ::open(path.c_str(), (opts.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
-    ErrorInfo e = err == ENOENT ? errorInfo(ErrorId::IndexNotFound)
-                                : errorInfo(ErrorId::IndexIo, {"Open", std::strerror(err)});
+    ErrorInfo e =
+        err == ENOENT ? errorInfo(ErrorId::IndexNotFound) : errorInfo(ErrorId::IndexIo, {"Open", std::strerror(err)});
     e.osCode = err;
     e.fileName = path;
     e.operation = "open";
@@ -44,8 +44,7 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
   if (::flock(fd, (opts.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK)
-      raise(ErrorId::IndexInUse, {}, path, "open");
+    if (err == EWOULDBLOCK) raise(ErrorId::IndexInUse, {}, path, "open");
     ErrorInfo e = errorInfo(ErrorId::IndexIo, {"Open", std::strerror(err)});
     e.osCode = err;
     e.fileName = path;
@@ -63,9 +62,7 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
   return o;
 }
 
-void NtxOrder::corrupt(const std::string& what) const {
-  raise(ErrorId::IndexCorrupt, {what}, path_);
-}
+void NtxOrder::corrupt(const std::string& what) const { raise(ErrorId::IndexCorrupt, {what}, path_); }
 
 void NtxOrder::ioError(const char* op) const {
   int err = errno;
@@ -84,8 +81,7 @@ void NtxOrder::lockRange(short type) {
   fl.l_len = 1;
   // Index locks are held for one call only, so waiting for one is brief.
   for (;;) {
-    int cmd = classicLocks_ ? (type == F_UNLCK ? F_SETLK : F_SETLKW)
-                            : (type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW);
+    int cmd = classicLocks_ ? (type == F_UNLCK ? F_SETLK : F_SETLKW) : (type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW);
     if (::fcntl(fd_, cmd, &fl) == 0) return;
     if (errno == EINTR) continue;
     if (errno == EINVAL && !classicLocks_) {
@@ -132,17 +128,14 @@ void NtxOrder::refreshHeader() {
   std::uint16_t counter = getU16(buf + kHdrCounter);
   std::uint32_t root = getU32(buf + kHdrRoot);
   std::uint32_t freeHead = getU32(buf + kHdrFree);
-  if (sig == hdr_.signature && counter == hdr_.counter && root == hdr_.root &&
-      freeHead == hdr_.freeHead)
-    return;
+  if (sig == hdr_.signature && counter == hdr_.counter && root == hdr_.root && freeHead == hdr_.freeHead) return;
   dropCache();
   if (sig != hdr_.signature) {
     // A new signature means the file was rewritten: read it all again.
     loadHeader();
     return;
   }
-  if (root == 0 || root % kPageSize != 0 || freeHead % kPageSize != 0)
-    corrupt("root or free page is not a page");
+  if (root == 0 || root % kPageSize != 0 || freeHead % kPageSize != 0) corrupt("root or free page is not a page");
   if (root >= fileSize_ || freeHead >= fileSize_) refreshFileSize();
   if (root >= fileSize_ || freeHead >= fileSize_) corrupt("root or free page beyond the end of the file");
   hdr_.counter = counter;
@@ -313,15 +306,13 @@ bool NtxOrder::lowerBoundEntry(Path& path, const OrderKey& k) {
 }
 
 bool NtxOrder::lowerBoundKey(Path& path, std::string_view key) {
-  return lowerBound(path,
-                    [&](const PageView& v, int i) { return cmpKey(v.key(i), key.data(), key.size()) < 0; });
+  return lowerBound(path, [&](const PageView& v, int i) { return cmpKey(v.key(i), key.data(), key.size()) < 0; });
 }
 
 OrderKey NtxOrder::entryAt(const Path& path) {
   const Frame& f = path.back();
   PageView v(page(f.page), geo_);
-  return OrderKey{std::string(reinterpret_cast<const char*>(v.key(f.idx)), geo_.keySize),
-                  v.recno(f.idx)};
+  return OrderKey{std::string(reinterpret_cast<const char*>(v.key(f.idx)), geo_.keySize), v.recno(f.idx)};
 }
 
 bool NtxOrder::locate(const OrderKey& k, Path& path, bool& found) {

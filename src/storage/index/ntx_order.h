@@ -194,8 +194,8 @@ class NtxOrder final : public Order {
 
   std::unordered_map<std::uint32_t, std::unique_ptr<PageBuf>> cache_;
   std::unordered_map<std::uint32_t, std::uint32_t> sizes_;  // entries per subtree
-  std::uint64_t generation_ = 0;  // bumped whenever cached positions may be stale
-  bool cacheOnly_ = false;        // a page not cached throws CacheMiss
+  std::uint64_t generation_ = 0;                            // bumped whenever cached positions may be stale
+  bool cacheOnly_ = false;                                  // a page not cached throws CacheMiss
 
   Path scratch_;  // the path of the navigation under way, reused
 

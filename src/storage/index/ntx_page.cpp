@@ -63,14 +63,12 @@ void encode(const Node& n, const Geometry& g, std::uint8_t* out) {
   const int count = static_cast<int>(n.items.size());
   putU16(out, static_cast<std::uint16_t>(count));
   const int base = g.itemBase();
-  for (int i = 0; i <= g.maxKeys; ++i)
-    putU16(out + 2 + 2 * i, static_cast<std::uint16_t>(base + i * g.itemSize));
+  for (int i = 0; i <= g.maxKeys; ++i) putU16(out + 2 + 2 * i, static_cast<std::uint16_t>(base + i * g.itemSize));
   for (int i = 0; i < count; ++i) {
     std::uint8_t* it = out + base + i * g.itemSize;
     putU32(it, n.items[i].child);
     putU32(it + 4, n.items[i].recno);
-    std::memcpy(it + 8, n.items[i].key.data(),
-                std::min<std::size_t>(n.items[i].key.size(), g.keySize));
+    std::memcpy(it + 8, n.items[i].key.data(), std::min<std::size_t>(n.items[i].key.size(), g.keySize));
   }
   putU32(out + base + count * g.itemSize, n.right);
 }

@@ -263,8 +263,7 @@ void NtxOrder::insertOne(const OrderKey& k) {
     std::size_t mid = n->items.size() / 2;
     Item sep = std::move(n->items[mid]);
     Node right;
-    right.items.assign(std::make_move_iterator(n->items.begin() + mid + 1),
-                       std::make_move_iterator(n->items.end()));
+    right.items.assign(std::make_move_iterator(n->items.begin() + mid + 1), std::make_move_iterator(n->items.end()));
     right.right = n->right;
     n->items.resize(mid);
     n->right = sep.child;
@@ -334,7 +333,7 @@ void NtxOrder::rebalance(Txn& t, const Path& path) {
     if (node(t, xOff).items.size() >= minKeys) break;
     Node& pa = node(t, path[d - 1].page);
     std::size_t ci = path[d - 1].idx;
-    if (pa.items.empty()) continue;  // no sibling to lean on
+    if (pa.items.empty()) continue;         // no sibling to lean on
     std::size_t li = ci > 0 ? ci - 1 : ci;  // left of the pair; separator li
     std::uint32_t lOff = pa.child(li), rOff = pa.child(li + 1);
     Node& l = node(t, lOff);

@@ -113,8 +113,7 @@ NtxVerifyReport NtxOrder::verify(const NtxKeyOfRecord* keyOf, std::uint32_t reco
   for (std::size_t i = 1; i < recnos.size(); ++i) {
     int c = cmpKey(reinterpret_cast<const std::uint8_t*>(keyAt(i - 1).data()), keyAt(i).data(), ks);
     if (c > 0)
-      problems.add("key " + std::to_string(i + 1) + " (record " + std::to_string(recnos[i]) +
-                   ") out of order");
+      problems.add("key " + std::to_string(i + 1) + " (record " + std::to_string(recnos[i]) + ") out of order");
     else if (c == 0 && hdr_.unique)
       problems.add("unique index holds key " + hex(keyAt(i)) + " more than once");
   }
@@ -160,8 +159,7 @@ NtxVerifyReport NtxOrder::verify(const NtxKeyOfRecord* keyOf, std::uint32_t reco
     if (!expect[r])
       problems.add("record " + std::to_string(r) + " has a key but its condition excludes it");
     else if (*expect[r] != keyAt(i))
-      problems.add("record " + std::to_string(r) + " has key " + hex(keyAt(i)) + ", expected " +
-                   hex(*expect[r]));
+      problems.add("record " + std::to_string(r) + " has key " + hex(keyAt(i)) + ", expected " + hex(*expect[r]));
   }
   std::uint64_t expected = 0;
   if (hdr_.unique) {
@@ -186,8 +184,7 @@ NtxVerifyReport NtxOrder::verify(const NtxKeyOfRecord* keyOf, std::uint32_t reco
     }
   }
   if (expected != recnos.size())
-    problems.add("index holds " + std::to_string(recnos.size()) + " keys, the table needs " +
-                 std::to_string(expected));
+    problems.add("index holds " + std::to_string(recnos.size()) + " keys, the table needs " + std::to_string(expected));
   return rep;
 }
 

@@ -32,10 +32,15 @@ bool isNumberSlot(char t) { return t == '9' || t == '#' || t == '*' || t == '$';
 // Positions of a text template that take a byte of the value.
 bool isTextSlot(char t) {
   switch (t) {
-    case '9': case '#': case 'A': case 'N': case 'X': case '!': case 'L': case 'Y':
-      return true;
-    default:
-      return false;
+    case '9':
+    case '#':
+    case 'A':
+    case 'N':
+    case 'X':
+    case '!':
+    case 'L':
+    case 'Y': return true;
+    default: return false;
   }
 }
 
@@ -121,8 +126,7 @@ std::string formatNumberTemplate(double n, const Picture& p) {
   std::string digits = fixedText(std::fabs(r), decimals);
   if (digits.empty()) return overflow(t);
   std::string intDigits = digits.substr(0, digits.find('.'));
-  std::string fracDigits =
-      decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
+  std::string fracDigits = decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
   bool neg = r < 0 && digits.find_first_not_of("0.") != std::string::npos;
   // ".99" shows 0.5 as ".50": the units zero has no place and is dropped.
   if (slots.integers == 0 && intDigits == "0") intDigits.clear();
@@ -214,9 +218,7 @@ Picture parsePicture(std::string_view mask) {
   return p;
 }
 
-std::string formatPicture(const Value& v, std::string_view mask) {
-  return formatPicture(v, parsePicture(mask));
-}
+std::string formatPicture(const Value& v, std::string_view mask) { return formatPicture(v, parsePicture(mask)); }
 
 std::string formatPicture(const Value& v, const Picture& p) {
   switch (v.type()) {
@@ -330,16 +332,11 @@ std::optional<char> pictureAccept(const Picture& p, std::size_t pos, char c, Val
   char up = p.upper ? toUpper(c) : c;
   if (p.templ.empty()) return up;
   switch (p.templ[pos]) {
-    case '9':
-      return isDigit(c) ? std::optional<char>(c) : std::nullopt;
-    case '#':
-      return isDigit(c) || sign ? std::optional<char>(c) : std::nullopt;
-    case 'A':
-      return isLetter(c) ? std::optional<char>(up) : std::nullopt;
-    case 'N':
-      return isLetter(c) || isDigit(c) ? std::optional<char>(up) : std::nullopt;
-    case '!':
-      return toUpper(c);
+    case '9': return isDigit(c) ? std::optional<char>(c) : std::nullopt;
+    case '#': return isDigit(c) || sign ? std::optional<char>(c) : std::nullopt;
+    case 'A': return isLetter(c) ? std::optional<char>(up) : std::nullopt;
+    case 'N': return isLetter(c) || isDigit(c) ? std::optional<char>(up) : std::nullopt;
+    case '!': return toUpper(c);
     case 'L': {
       char u = toUpper(c);
       return u == 'T' || u == 'F' || u == 'Y' || u == 'N' ? std::optional<char>(u) : std::nullopt;

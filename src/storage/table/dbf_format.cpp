@@ -15,8 +15,7 @@ namespace wb {
 namespace {
 
 std::uint16_t u16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    (static_cast<unsigned char>(b[at + 1]) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
 std::uint32_t u32(std::string_view b, std::size_t at) {
@@ -58,12 +57,9 @@ std::string checkWidth(const DbfField& f, int maxText, bool creating) {
       if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - (creating ? 2 : 1)))
         return "decimals of numeric field " + f.name;
       return {};
-    case 'D':
-      return f.width == 8 ? std::string() : "width of date field " + f.name;
-    case 'L':
-      return f.width == 1 ? std::string() : "width of logical field " + f.name;
-    default:
-      return "unknown field type '" + std::string(1, f.type) + "' of field " + f.name;
+    case 'D': return f.width == 8 ? std::string() : "width of date field " + f.name;
+    case 'L': return f.width == 1 ? std::string() : "width of logical field " + f.name;
+    default: return "unknown field type '" + std::string(1, f.type) + "' of field " + f.name;
   }
 }
 
@@ -82,8 +78,7 @@ int dbfRecordLength(const std::vector<DbfField>& fields) {
 }
 
 DbfHeader parseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const std::string& path) {
-  if (fileSize < kDbfPrefixSize + 1 || bytes.size() < kDbfPrefixSize + 1)
-    corrupt("not a table file (too short)", path);
+  if (fileSize < kDbfPrefixSize + 1 || bytes.size() < kDbfPrefixSize + 1) corrupt("not a table file (too short)", path);
   auto version = static_cast<unsigned char>(bytes[0]);
   if (version != kDbfVersion) {
     char buf[64];
@@ -118,8 +113,7 @@ DbfHeader parseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
     f.name = trimRight(upper(d.substr(0, len)));
     if (f.name.empty()) corrupt("field " + std::to_string(h.fields.size() + 1) + " has no name", path);
     for (std::size_t i = 0; i < f.name.size(); ++i)
-      if (!nameChar(f.name[i], i == 0))
-        corrupt("bad name of field " + std::to_string(h.fields.size() + 1), path);
+      if (!nameChar(f.name[i], i == 0)) corrupt("bad name of field " + std::to_string(h.fields.size() + 1), path);
     f.type = static_cast<char>(upper(std::string(1, d[11]))[0]);
     f.width = static_cast<unsigned char>(d[16]);
     f.decimals = static_cast<unsigned char>(d[17]);
@@ -145,19 +139,17 @@ DbfHeader parseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
   return h;
 }
 
-std::uint32_t checkRecordArea(const DbfHeader& h, std::uint64_t fileSize, int lastByte,
-                              const std::string& path) {
+std::uint32_t checkRecordArea(const DbfHeader& h, std::uint64_t fileSize, int lastByte, const std::string& path) {
   std::uint64_t data = fileSize - static_cast<std::uint64_t>(h.headerLength);
   std::uint64_t n = data / static_cast<std::uint64_t>(h.recordLength);
   std::uint64_t rest = data % static_cast<std::uint64_t>(h.recordLength);
   if (rest != 0 && !(rest == 1 && lastByte == kDbfEofMark))
-    corrupt("last record truncated (" + std::to_string(rest) + " of " +
-                std::to_string(h.recordLength) + " bytes)",
+    corrupt("last record truncated (" + std::to_string(rest) + " of " + std::to_string(h.recordLength) + " bytes)",
             path);
   if (n > 0xFFFFFFFEull) corrupt("too many records", path);
   if (h.recordCount > n)
-    corrupt("record count " + std::to_string(h.recordCount) + " beyond the end of the file (" +
-                std::to_string(n) + " records)",
+    corrupt("record count " + std::to_string(h.recordCount) + " beyond the end of the file (" + std::to_string(n) +
+                " records)",
             path);
   return static_cast<std::uint32_t>(n);
 }
@@ -187,8 +179,7 @@ std::vector<DbfField> normalizeFields(std::vector<DbfField> fields, const std::s
   return fields;
 }
 
-std::string buildDbfHeader(const std::vector<DbfField>& fields, std::uint32_t recordCount,
-                           Ymd updated) {
+std::string buildDbfHeader(const std::vector<DbfField>& fields, std::uint32_t recordCount, Ymd updated) {
   std::string h(static_cast<std::size_t>(dbfHeaderLength(fields.size())), '\0');
   h[0] = static_cast<char>(kDbfVersion);
   h[1] = static_cast<char>(std::max(0, std::min(255, updated.year - 1900)));
@@ -214,9 +205,7 @@ std::string buildDbfHeader(const std::vector<DbfField>& fields, std::uint32_t re
   return h;
 }
 
-std::string blankRecord(int recordLength) {
-  return std::string(static_cast<std::size_t>(recordLength), ' ');
-}
+std::string blankRecord(int recordLength) { return std::string(static_cast<std::size_t>(recordLength), ' '); }
 
 Value decodeField(const DbfField& f, std::string_view b) {
   switch (f.type) {
@@ -230,12 +219,9 @@ Value decodeField(const DbfField& f, std::string_view b) {
       if (r.ec != std::errc() || !std::isfinite(v)) v = 0;
       return Value(v == 0 ? 0.0 : v);
     }
-    case 'D':
-      return Value::date(STOD(b));
-    case 'L':
-      return Value(!b.empty() && (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y'));
-    default:
-      return Value(std::string(b));
+    case 'D': return Value::date(STOD(b));
+    case 'L': return Value(!b.empty() && (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y'));
+    default: return Value(std::string(b));
   }
 }
 
@@ -289,8 +275,7 @@ void encodeField(const DbfField& f, const Value& v, char* dst, const std::string
       if (!v.isLogical()) mismatch();
       dst[0] = v.logical() ? 'T' : 'F';
       return;
-    default:
-      mismatch();
+    default: mismatch();
   }
 }
 

@@ -16,11 +16,11 @@
 namespace wb {
 
 inline constexpr std::uint8_t kDbfVersion = 0x03;
-inline constexpr int kDbfPrefixSize = 32;     // fixed part of the header
-inline constexpr int kDbfDescriptorSize = 32; // one per field
-inline constexpr char kDbfHeaderEnd = 0x0D;   // after the last descriptor
-inline constexpr char kDbfEofMark = 0x1A;     // optional, after the last record
-inline constexpr char kDbfDeleted = '*';      // byte 0 of a deleted record
+inline constexpr int kDbfPrefixSize = 32;      // fixed part of the header
+inline constexpr int kDbfDescriptorSize = 32;  // one per field
+inline constexpr char kDbfHeaderEnd = 0x0D;    // after the last descriptor
+inline constexpr char kDbfEofMark = 0x1A;      // optional, after the last record
+inline constexpr char kDbfDeleted = '*';       // byte 0 of a deleted record
 inline constexpr int kDbfMaxFields = 1024;
 inline constexpr int kDbfMaxTextWidth = 254;  // what we create; more is read
 inline constexpr int kDbfMaxNumberWidth = 20;
@@ -30,7 +30,7 @@ struct DbfField {
   char type = 'C';   // C N D L
   int width = 0;
   int decimals = 0;
-  int offset = 0;    // within the record; byte 0 is the deletion mark
+  int offset = 0;  // within the record; byte 0 is the deletion mark
   bool operator==(const DbfField&) const = default;
 };
 
@@ -38,7 +38,7 @@ struct DbfHeader {
   std::uint32_t recordCount = 0;  // as stored; the file size is what counts
   int headerLength = 0;
   int recordLength = 0;
-  Ymd updated;                    // last update date
+  Ymd updated;  // last update date
   std::vector<DbfField> fields;
 };
 
@@ -49,15 +49,13 @@ struct DbfHeader {
 // version byte, header longer than the file, no header terminator, an
 // unknown field type, a bad width, a record length that does not match the
 // fields.
-DbfHeader parseDbfHeader(std::string_view bytes, std::uint64_t fileSize,
-                         const std::string& path);
+DbfHeader parseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const std::string& path);
 
 // Number of records the file holds: (size - header) / record length, after
 // an optional trailing 1Ah. Throws RuntimeError(Corrupt) naming `path` for a
 // truncated last record or a header count beyond the file's end.
 // `lastByte` is the file's last byte (-1 for an empty data part).
-std::uint32_t checkRecordArea(const DbfHeader& h, std::uint64_t fileSize, int lastByte,
-                              const std::string& path);
+std::uint32_t checkRecordArea(const DbfHeader& h, std::uint64_t fileSize, int lastByte, const std::string& path);
 
 // Checks a field list for a new table and fills in upper-case names and
 // offsets. Throws RuntimeError(Generic) naming `path` for an invalid list:
@@ -65,8 +63,7 @@ std::uint32_t checkRecordArea(const DbfHeader& h, std::uint64_t fileSize, int la
 std::vector<DbfField> normalizeFields(std::vector<DbfField> fields, const std::string& path);
 
 // The header bytes of a table with these (normalized) fields.
-std::string buildDbfHeader(const std::vector<DbfField>& fields, std::uint32_t recordCount,
-                           Ymd updated);
+std::string buildDbfHeader(const std::vector<DbfField>& fields, std::uint32_t recordCount, Ymd updated);
 int dbfHeaderLength(std::size_t fieldCount);
 int dbfRecordLength(const std::vector<DbfField>& fields);
 

@@ -66,8 +66,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
   const bool shared = mode != OpenMode::Exclusive;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   for (int attempt = 0;; ++attempt) {
-    if (attempt > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << (attempt - 1), 50)));
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << (attempt - 1), 50)));
     bool held = shared && t->lockAppend(false);
     struct Release {
       DbfTable* t;
@@ -83,8 +82,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
     // again rather than judged.
     const std::uint64_t before = sizeOf(fd, path);
     std::string head(std::min<std::uint64_t>(before, 65536 + kDbfPrefixSize), '\0');
-    if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0))
-      ioError(ErrorId::ReadFailed, path);
+    if (!head.empty() && !preadAll(fd, head.data(), head.size(), 0)) ioError(ErrorId::ReadFailed, path);
     t->header_ = parseDbfHeader(head, before, path);  // the definition does not change: no retry
     std::uint64_t size = sizeOf(fd, path);
     const auto hl = static_cast<std::uint64_t>(t->header_.headerLength);
@@ -144,12 +142,10 @@ DbfTable::~DbfTable() {
       else
         writeSharedHeaderCount();
     }
-  } catch (...) {
-  }
+  } catch (...) {}
   try {
     forgetRanges(this);
-  } catch (...) {
-  }
+  } catch (...) {}
   ::close(fd_);  // drops the flock and the byte-range locks of this description
 }
 
@@ -185,9 +181,9 @@ void DbfTable::writeAppended() {
   rec += kDbfEofMark;
   const std::uint32_t recno = appended_;
   appended_ = 0;  // not again, even when the write fails
-  pwriteAll(rec.data(), rec.size(),
-            static_cast<std::uint64_t>(header_.headerLength) +
-                static_cast<std::uint64_t>(recno - 1) * header_.recordLength);
+  pwriteAll(
+      rec.data(), rec.size(),
+      static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength);
 }
 
 bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
@@ -198,8 +194,8 @@ bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
     return true;
   }
   scratch_.resize(static_cast<std::size_t>(header_.recordLength));
-  std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
-                     static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
+  std::uint64_t at =
+      static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
   if (!preadAll(fd_, scratch_.data(), scratch_.size(), at)) {
     // The file may have shrunk under us (another engine's pack); treat as
     // beyond the end rather than reading a partial record.
@@ -225,8 +221,7 @@ std::uint32_t DbfTable::readRecords(std::uint32_t first, std::uint32_t n, std::s
   n = std::min(n, count - first + 1);
   const std::size_t rl = static_cast<std::size_t>(header_.recordLength);
   out.resize(rl * n);  // a buffer used before keeps its room: nothing to clear
-  std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
-                     static_cast<std::uint64_t>(first - 1) * rl;
+  std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(first - 1) * rl;
   std::size_t done = 0;
   while (done < out.size()) {
     ssize_t r = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
@@ -249,8 +244,7 @@ bool DbfTable::isRecordLocked(std::uint32_t recno) const {
 }
 
 void DbfTable::requireWritable(const char* op) const {
-  if (mode_ == OpenMode::ReadOnly)
-    raise(ErrorId::TableReadOnly, {}, path_, op);
+  if (mode_ == OpenMode::ReadOnly) raise(ErrorId::TableReadOnly, {}, path_, op);
 }
 
 void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
@@ -266,16 +260,14 @@ void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
 
 void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   requireWritable("write");
-  if (!canWrite(recno))
-    raise(ErrorId::LockRequired, {}, path_, "write");
+  if (!canWrite(recno)) raise(ErrorId::LockRequired, {}, path_, "write");
   // The count known is never above the file's (only an exclusive pack
   // shrinks a table), so the file size is asked only beyond it.
-  if (recno == 0 || (recno > count_ && recno > recordCount()))
-    raise(ErrorId::WriteBeyondEnd, {}, path_, "write");
+  if (recno == 0 || (recno > count_ && recno > recordCount())) raise(ErrorId::WriteBeyondEnd, {}, path_, "write");
   if (buf.size() != static_cast<std::size_t>(header_.recordLength))
     raise(ErrorId::WrongRecordLength, {}, path_, "write");
-  const std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) +
-                           static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
+  const std::uint64_t at =
+      static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
   if (recno == appended_) {
     // The appended record reaches the file with its values, in one write.
     std::string rec;
@@ -322,8 +314,7 @@ std::uint32_t DbfTable::appendBlank() {
     // anything else needs it there (the next append, a commit, the end of
     // the file lock); the header count waits for the commit.
     writeAppended();
-    if (count_ >= 0xFFFFFFFEu)
-      raise(ErrorId::TooManyRecords, {}, path_, "append");
+    if (count_ >= 0xFFFFFFFEu) raise(ErrorId::TooManyRecords, {}, path_, "append");
     appended_ = ++count_;
     headerStale_ = true;
     modified_ = true;
@@ -333,8 +324,7 @@ std::uint32_t DbfTable::appendBlank() {
   std::uint32_t recno = 0;
   try {
     std::uint32_t count = recordCount();
-    if (count >= 0xFFFFFFFEu)
-      raise(ErrorId::TooManyRecords, {}, path_, "append");
+    if (count >= 0xFFFFFFFEu) raise(ErrorId::TooManyRecords, {}, path_, "append");
     recno = count + 1;
     if (!tryLockRange(holder(), kLockBase + recno, 1, true)) {
       unlockRange(holder(), kLockBase, 1);
@@ -343,9 +333,9 @@ std::uint32_t DbfTable::appendBlank() {
     locked_.push_back(recno);
     std::string rec = blankRecord(header_.recordLength);
     rec += kDbfEofMark;
-    pwriteAll(rec.data(), rec.size(),
-              static_cast<std::uint64_t>(header_.headerLength) +
-                  static_cast<std::uint64_t>(count) * header_.recordLength);
+    pwriteAll(
+        rec.data(), rec.size(),
+        static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(count) * header_.recordLength);
     count_ = recno;
     writeHeaderCount(recno);
     modified_ = true;
@@ -432,8 +422,7 @@ void DbfTable::commit() {
 
 void DbfTable::pack() {
   requireWritable("pack");
-  if (mode_ != OpenMode::Exclusive)
-    raise(ErrorId::ExclusiveRequired, {}, path_, "pack");
+  if (mode_ != OpenMode::Exclusive) raise(ErrorId::ExclusiveRequired, {}, path_, "pack");
   writeAppended();
   std::uint32_t count = recordCount();
   ReplacementFile out(path_);
@@ -459,8 +448,7 @@ void DbfTable::pack() {
   out.writeAt(head, 0);
   // Hold the new file exclusively before it takes the name, so no other
   // process can open it shared between the rename and our switch.
-  if (!tryFlock(out.fd(), true))
-    raise(ErrorId::PackedFileLock, {}, path_, "pack");
+  if (!tryFlock(out.fd(), true)) raise(ErrorId::PackedFileLock, {}, path_, "pack");
   out.commit(false);
   int fd = out.releaseFd();
   forgetRanges(this);

@@ -124,9 +124,9 @@ class DbfTable {
   std::vector<std::string> upperNames_;
   std::vector<int> byName_;
   bool modified_ = false;
-  bool headerStale_ = false;  // appends not yet in the header (file lock or exclusive)
+  bool headerStale_ = false;    // appends not yet in the header (file lock or exclusive)
   std::uint32_t appended_ = 0;  // an append not yet written (file lock or exclusive)
-  std::string scratch_;       // the last read, reused
+  std::string scratch_;         // the last read, reused
   bool fileLocked_ = false;
   std::vector<std::uint32_t> locked_;
 };

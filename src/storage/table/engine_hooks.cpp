@@ -21,8 +21,7 @@ IndexBackend& backend() {
 void setTextCompiler(TextCompiler c) { compiler() = std::move(c); }
 
 CompiledText compileText(std::string_view text) {
-  if (!compiler())
-    raise(ErrorId::NoEvaluator, {}, {}, std::string(text));
+  if (!compiler()) raise(ErrorId::NoEvaluator, {}, {}, std::string(text));
   return compiler()(text);
 }
 

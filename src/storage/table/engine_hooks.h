@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dbf_table.h"
-#include "storage/core/order.h"
 #include "storage/core/data_scope.h"
+#include "storage/core/order.h"
 #include "storage/core/value.h"
 
 namespace wb {

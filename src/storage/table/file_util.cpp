@@ -58,7 +58,7 @@ std::string resolvePath(const std::string& path, std::string_view defaultExt) {
 
 Ymd todayYmd() {
   std::time_t t = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&t, &tm);
   return Ymd{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
@@ -81,8 +81,8 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::flushBuffer() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t n = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
-                         static_cast<off_t>(size_ - buffer_.size() + done));
+    ssize_t n =
+        ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(size_ - buffer_.size() + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ioError(ErrorId::FileWriteFailed, target_);
     done += static_cast<std::size_t>(n);
@@ -100,8 +100,7 @@ void ReplacementFile::writeAt(std::string_view bytes, std::uint64_t at) {
   flushBuffer();
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(at + done));
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ioError(ErrorId::FileWriteFailed, target_);
     done += static_cast<std::size_t>(n);

@@ -33,7 +33,7 @@ class ReplacementFile {
 
   int fd() const { return fd_; }
   const std::string& target() const { return target_; }
-  void write(std::string_view bytes);          // appends
+  void write(std::string_view bytes);  // appends
   void writeAt(std::string_view bytes, std::uint64_t at);
   // Before the rename, refuses (RuntimeError(Io) "File in use") when another
   // holder has `target` open, as a shared or exclusive table open does.

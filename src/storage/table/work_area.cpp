@@ -35,23 +35,18 @@ bool lessEntry(const OrderKey& a, const OrderKey& b) {
 WorkArea::~WorkArea() {
   try {
     close();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void WorkArea::requireUsed(const char* op) const {
-  if (!table_)
-    raise(ErrorId::AreaNotInUse, {}, {}, op);
+  if (!table_) raise(ErrorId::AreaNotInUse, {}, {}, op);
 }
 
 void WorkArea::requireWritable(const char* op) const {
   requireUsed(op);
-  if (table_->mode() == OpenMode::ReadOnly)
-    raise(ErrorId::TableReadOnly, {}, table_->path(), op);
-  if (eof_)
-    raise(ErrorId::NoRecordAtEof, {}, table_->path(), op);
-  if (!table_->canWrite(recno_))
-    raise(ErrorId::LockRequired, {}, table_->path(), op);
+  if (table_->mode() == OpenMode::ReadOnly) raise(ErrorId::TableReadOnly, {}, table_->path(), op);
+  if (eof_) raise(ErrorId::NoRecordAtEof, {}, table_->path(), op);
+  if (!table_->canWrite(recno_)) raise(ErrorId::LockRequired, {}, table_->path(), op);
 }
 
 void WorkArea::attach(std::unique_ptr<DbfTable> t, std::string alias) {
@@ -105,8 +100,7 @@ void WorkArea::load(std::uint32_t recno) {
 
 void WorkArea::ensureLoaded() const {
   if (!stale_) return;
-  if (!table_->readRecord(recno_, buf_))
-    raise(ErrorId::RecordGone, {std::to_string(recno_)}, table_->path(), "read");
+  if (!table_->readRecord(recno_, buf_)) raise(ErrorId::RecordGone, {std::to_string(recno_)}, table_->path(), "read");
   orig_ = buf_;
   stale_ = false;
 }
@@ -274,22 +268,19 @@ const std::vector<DbfField>& WorkArea::fields() const {
   return table_->fields();
 }
 
-int WorkArea::fieldIndex(std::string_view name) const {
-  return table_ ? table_->fieldIndex(name) : -1;
-}
+int WorkArea::fieldIndex(std::string_view name) const { return table_ ? table_->fieldIndex(name) : -1; }
 
 Value WorkArea::field(int i) const {
   requireUsed("field read");
   ensureLoaded();
   const DbfField& f = table_->fields().at(static_cast<std::size_t>(i));
-  return decodeField(f, std::string_view(buf_).substr(static_cast<std::size_t>(f.offset),
-                                                      static_cast<std::size_t>(f.width)));
+  return decodeField(
+      f, std::string_view(buf_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
 }
 
 Value WorkArea::field(std::string_view name) const {
   int i = fieldIndex(name);
-  if (i < 0)
-    raise(ErrorId::AreaNoField, {name}, table_ ? table_->path() : std::string(), "field read");
+  if (i < 0) raise(ErrorId::AreaNoField, {name}, table_ ? table_->path() : std::string(), "field read");
   return field(i);
 }
 
@@ -297,8 +288,7 @@ std::string_view WorkArea::fieldBytes(int i) const {
   requireUsed("field read");
   ensureLoaded();
   const DbfField& f = table_->fields().at(static_cast<std::size_t>(i));
-  return std::string_view(buf_).substr(static_cast<std::size_t>(f.offset),
-                                       static_cast<std::size_t>(f.width));
+  return std::string_view(buf_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
 void WorkArea::setField(int i, const Value& v) {
@@ -311,8 +301,7 @@ void WorkArea::setField(int i, const Value& v) {
 
 void WorkArea::setField(std::string_view name, const Value& v) {
   int i = fieldIndex(name);
-  if (i < 0)
-    raise(ErrorId::AreaNoField, {name}, table_ ? table_->path() : std::string(), "field write");
+  if (i < 0) raise(ErrorId::AreaNoField, {name}, table_ ? table_->path() : std::string(), "field write");
   setField(i, v);
 }
 
@@ -382,8 +371,7 @@ void WorkArea::unlock() {
     dirty_ = fresh_ = false;
     try {
       applyPending();  // the records written before it keep their keys
-    } catch (...) {
-    }
+    } catch (...) {}
     table_->unlockAll();
     throw;
   }
@@ -392,8 +380,7 @@ void WorkArea::unlock() {
 
 bool WorkArea::appendBlank() {
   requireUsed("append");
-  if (table_->mode() == OpenMode::ReadOnly)
-    raise(ErrorId::TableReadOnly, {}, table_->path(), "append");
+  if (table_->mode() == OpenMode::ReadOnly) raise(ErrorId::TableReadOnly, {}, table_->path(), "append");
   flush();
   std::vector<std::uint32_t> others = table_->lockedRecords();
   for (std::uint32_t r : others) table_->unlockRecord(r);
@@ -464,12 +451,9 @@ void WorkArea::flush() {
   if (moved) at_.reset();
 }
 
-bool WorkArea::batching() const {
-  return table_->mode() == OpenMode::Exclusive || table_->hasFileLock();
-}
+bool WorkArea::batching() const { return table_->mode() == OpenMode::Exclusive || table_->hasFileLock(); }
 
-void WorkArea::addPending(Slot& s, const std::optional<OrderKey>& before,
-                          const std::optional<OrderKey>& now) {
+void WorkArea::addPending(Slot& s, const std::optional<OrderKey>& before, const std::optional<OrderKey>& now) {
   // Gathered changes are bounded, so a long run under the file lock does
   // not hold them all in memory.
   constexpr std::size_t kMaxPending = 10000;
@@ -478,10 +462,10 @@ void WorkArea::addPending(Slot& s, const std::optional<OrderKey>& before,
   if (now) wanted = now->key;
   auto& v = s.pending;
   // Mostly appends, each after the last.
-  auto it = v.empty() || v.back().recno < r
-                ? v.end()
-                : std::lower_bound(v.begin(), v.end(), r,
-                                   [](const PendingKey& p, std::uint32_t n) { return p.recno < n; });
+  auto it =
+      v.empty() || v.back().recno < r
+          ? v.end()
+          : std::lower_bound(v.begin(), v.end(), r, [](const PendingKey& p, std::uint32_t n) { return p.recno < n; });
   if (it == v.end() || it->recno != r) {
     PendingKey p{r, std::nullopt, std::move(wanted)};
     if (before) p.inFile = before->key;
@@ -538,8 +522,7 @@ std::optional<std::vector<WorkArea::KeyPart>> WorkArea::planKey(std::string_view
     name.remove_prefix(std::min(name.size(), name.find_first_not_of(' ')));
     if (name.size() > 7 && equalsNoCase(name.substr(0, 7), "FIELD->")) name.remove_prefix(7);
     for (char c : name)
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-        return false;
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
     int i = table_->fieldIndex(name);
     if (i < 0) return false;
     const DbfField& f = table_->fields()[static_cast<std::size_t>(i)];
@@ -578,13 +561,11 @@ WorkArea::Slot& WorkArea::slotFor(std::unique_ptr<Order> o) {
 void WorkArea::orderListAdd(const std::string& path) {
   requireUsed("order list add");
   const IndexBackend& b = indexBackend();
-  if (!b.open)
-    raise(ErrorId::NoIndexSupport, {}, path, "order list add");
+  if (!b.open) raise(ErrorId::NoIndexSupport, {}, path, "order list add");
   flush();
   std::string file = resolvePath(path, ".NTX");
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0)
-    raise(ErrorId::OrderFileNotFound, {}, file, "order list add");
+  if (::stat(file.c_str(), &st) != 0) raise(ErrorId::OrderFileNotFound, {}, file, "order list add");
   std::unique_ptr<Order> o = b.open(file, table_->mode());
   if (!o) raise(ErrorId::OrderFileInUse, {}, file, "order list add");
   slotFor(std::move(o));
@@ -649,8 +630,8 @@ std::optional<OrderKey> WorkArea::entryFor(const Slot& s) {
     std::string k;
     k.reserve(size);
     for (const KeyPart& p : *s.plan) {
-      std::string_view bytes = std::string_view(buf_).substr(static_cast<std::size_t>(p.offset),
-                                                             static_cast<std::size_t>(p.width));
+      std::string_view bytes =
+          std::string_view(buf_).substr(static_cast<std::size_t>(p.offset), static_cast<std::size_t>(p.width));
       // A date field reads as the empty date unless it holds eight digits
       // of a real date, which are then its DTOS().
       if (p.dtos && STOD(bytes) == kEmptyDate)
@@ -767,8 +748,7 @@ void WorkArea::returnOrders(const std::string& file, std::vector<Borrowed>& borr
     Slot& s = a.orders_[it->slot];
     try {
       s.order = b.open(file, a.table_->mode());
-    } catch (...) {
-    }
+    } catch (...) {}
     if (s.order) continue;
     // Cannot be had again (held elsewhere): the area loses that order.
     a.orders_.erase(a.orders_.begin() + static_cast<std::ptrdiff_t>(it->slot));
@@ -821,13 +801,11 @@ OrderSpec specOf(const Order& o) {
 void WorkArea::createIndex(const std::string& path, const std::string& keyText) {
   requireUsed("create index");
   const IndexBackend& b = indexBackend();
-  if (!b.build)
-    raise(ErrorId::NoIndexSupport, {}, path, "create index");
+  if (!b.build) raise(ErrorId::NoIndexSupport, {}, path, "create index");
   flush();
   std::string file = resolvePath(path, ".NTX");
   bool tookFileLock = false;
-  if (table_->mode() != OpenMode::Exclusive && !table_->hasFileLock())
-    tookFileLock = table_->lockFile();
+  if (table_->mode() != OpenMode::Exclusive && !table_->hasFileLock()) tookFileLock = table_->lockFile();
   try {
     // Key size and decimals from the key's value on the blank record.
     OrderSpec spec;
@@ -888,8 +866,7 @@ void WorkArea::createIndex(const std::string& path, const std::string& keyText) 
       for (const std::string& p : before) {
         try {
           slotFor(b.open(p, table_->mode()));
-        } catch (...) {
-        }
+        } catch (...) {}
       }
       if (orders_.size() == before.size())
         controlling_ = beforeControlling;
@@ -929,8 +906,7 @@ void WorkArea::rebuildOrders() {
       // back, or lose the order rather than keep an empty slot.
       try {
         s.order = b.open(file, table_->mode());
-      } catch (...) {
-      }
+      } catch (...) {}
       if (!s.order) {
         orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(i));
         int n = static_cast<int>(i) + 1;
@@ -951,10 +927,8 @@ void WorkArea::rebuildOrders() {
 void WorkArea::setRelation(std::string_view childAlias, std::string_view keyText) {
   requireUsed("set relation");
   int child = owner_.areaNumber(childAlias);
-  if (child == 0)
-    raise(ErrorId::AreaNoAlias, {childAlias}, {}, "set relation");
-  if (child == number_)
-    raise(ErrorId::SelfRelation, {}, {}, "set relation");
+  if (child == 0) raise(ErrorId::AreaNoAlias, {childAlias}, {}, "set relation");
+  if (child == number_) raise(ErrorId::SelfRelation, {}, {}, "set relation");
   relations_.push_back(Relation{child, std::string(keyText), compileText(keyText)});
   syncRelations();
 }
@@ -994,8 +968,7 @@ void WorkArea::relationSeek(const Value& v) {
     seek(v, false);
     return;
   }
-  if (!v.isNumber())
-    raise(ErrorId::RelationNeedsRecno, {}, table_->path(), "relation");
+  if (!v.isNumber()) raise(ErrorId::RelationNeedsRecno, {}, table_->path(), "relation");
   double n = v.number();
   goTo(n >= 1 && n < 4294967295.0 ? static_cast<std::uint32_t>(n) : 0);
 }
@@ -1012,8 +985,7 @@ void WorkArea::pack() {
 
 void WorkArea::reindex() {
   requireUsed("reindex");
-  if (table_->mode() != OpenMode::Exclusive)
-    raise(ErrorId::ExclusiveRequired, {}, table_->path(), "reindex");
+  if (table_->mode() != OpenMode::Exclusive) raise(ErrorId::ExclusiveRequired, {}, table_->path(), "reindex");
   flush();
   rebuildOrders();
   goTop();
@@ -1045,8 +1017,7 @@ std::uint32_t WorkArea::copyTo(const std::string& path, const Condition& cond) {
   requireUsed("copy to");
   flush();
   std::string file = resolvePath(path, ".DBF");
-  if (sameFile(file, table_->fileId()))
-    raise(ErrorId::CopyOntoItself, {}, file, "copy to");
+  if (sameFile(file, table_->fileId())) raise(ErrorId::CopyOntoItself, {}, file, "copy to");
   std::vector<DbfField> fields = table_->fields();
   ReplacementFile out(file);
   out.write(buildDbfHeader(fields, 0, todayYmd()));
@@ -1089,15 +1060,11 @@ std::uint32_t WorkArea::exportDelimited(const std::string& path, const Condition
           break;
         }
         case 'N':
-          line += trim(formatNumber(decodeField(f, raw).number(), kDbfMaxNumberWidth + 2,
-                                    f.decimals).value_or(std::string(raw)));
+          line += trim(formatNumber(decodeField(f, raw).number(), kDbfMaxNumberWidth + 2, f.decimals)
+                           .value_or(std::string(raw)));
           break;
-        case 'D':
-          line += trim(DTOS(decodeField(f, raw).dateValue()));
-          break;
-        case 'L':
-          line += decodeField(f, raw).logical() ? 'T' : 'F';
-          break;
+        case 'D': line += trim(DTOS(decodeField(f, raw).dateValue())); break;
+        case 'L': line += decodeField(f, raw).logical() ? 'T' : 'F'; break;
       }
     }
     line += "\r\n";
@@ -1139,8 +1106,7 @@ std::uint32_t WorkArea::appendFromText(const std::string& path) {
     std::string_view line(text.data() + pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = nl == std::string::npos ? text.size() : nl + 1;
-    if (!appendBlank())
-      raise(ErrorId::AppendLockFailed, {}, table_->path(), "append from");
+    if (!appendBlank()) raise(ErrorId::AppendLockFailed, {}, table_->path(), "append from");
     std::size_t at = 0;
     const auto& fs = table_->fields();
     for (std::size_t i = 0; i < fs.size() && at < line.size(); ++i) {

@@ -83,7 +83,7 @@ class WorkArea {
   const std::vector<DbfField>& fields() const;
   int fieldIndex(std::string_view name) const;  // any case; -1 if absent
   Value field(int i) const;
-  Value field(std::string_view name) const;     // RuntimeError(UnknownName)
+  Value field(std::string_view name) const;  // RuntimeError(UnknownName)
   std::string_view fieldBytes(int i) const;
   // Needs the record lock, the file lock or exclusive use: RuntimeError
   // Locked otherwise, TypeMismatch / WidthOverflow for a bad value,
@@ -159,7 +159,9 @@ class WorkArea {
   // Runs `action` on every record, from the top, for which `cond` holds.
   // Ends at EOF.
   void evalOver(const std::function<void()>& action, const Condition& cond = {});
-  void deleteWhere(const Condition& cond) { evalOver([this] { markDeleted(); }, cond); }
+  void deleteWhere(const Condition& cond) {
+    evalOver([this] { markDeleted(); }, cond);
+  }
 
   // A Condition from an expression text evaluated with this area current;
   // a result that is not logical raises RuntimeError(TypeMismatch).
@@ -246,8 +248,8 @@ class WorkArea {
   mutable std::string orig_;  // the record as read or last written back
   mutable bool stale_ = false;
   bool dirty_ = false;
-  bool fresh_ = false;                  // appended; keys not yet in the orders
-  std::optional<OrderKey> at_;          // place in the controlling order, when known
+  bool fresh_ = false;          // appended; keys not yet in the orders
+  std::optional<OrderKey> at_;  // place in the controlling order, when known
 };
 
 }  // namespace wb

@@ -1,8 +1,8 @@
 #include "work_areas.h"
 
 #include <fcntl.h>
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include <cerrno>
 
@@ -16,7 +16,6 @@ std::uint64_t WorkAreas::nextGeneration() {
   static std::atomic<std::uint64_t> counter{1};
   return ++counter;
 }
-
 
 namespace {
 
@@ -51,14 +50,12 @@ WorkAreas::~WorkAreas() {
     if (!a) continue;
     try {
       a->close();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 }
 
 WorkArea& WorkAreas::area(int n) {
-  if (n < 1 || n > kMaxAreas)
-    raise(ErrorId::AreaOutOfRange, {std::to_string(n)});
+  if (n < 1 || n > kMaxAreas) raise(ErrorId::AreaOutOfRange, {std::to_string(n)});
   return *areas_[static_cast<std::size_t>(n)];
 }
 
@@ -98,19 +95,16 @@ void WorkAreas::select(int n) {
 
 void WorkAreas::select(std::string_view alias) {
   int n = areaNumber(alias);
-  if (n == 0)
-    raise(ErrorId::AreaNoAlias, {alias}, {}, "select");
+  if (n == 0) raise(ErrorId::AreaNoAlias, {alias}, {}, "select");
   select(n);
 }
 
 bool WorkAreas::open(const std::string& path, std::string_view alias, OpenMode mode) {
   std::string file = resolvePath(path, ".DBF");
   std::string a = alias.empty() ? upper(baseName(file)) : std::string(trim(alias));
-  if (!validAlias(a))
-    raise(ErrorId::BadAlias, {a}, file, "open");
+  if (!validAlias(a)) raise(ErrorId::BadAlias, {a}, file, "open");
   int other = areaNumber(a);
-  if (other != 0 && other != current_)
-    raise(ErrorId::AliasInUse, {a}, file, "open");
+  if (other != 0 && other != current_) raise(ErrorId::AliasInUse, {a}, file, "open");
   WorkArea& w = cur();
   if (w.used()) {
     w.close();
@@ -191,8 +185,7 @@ void WorkAreas::commitAll() {
 
 // ---- DataScope --------------------------------------------------------------
 
-std::optional<FieldRef> WorkAreas::findFieldIn(int cur, std::string_view alias,
-                                               std::string_view name) const {
+std::optional<FieldRef> WorkAreas::findFieldIn(int cur, std::string_view alias, std::string_view name) const {
   int n = cur;
   std::string a = trim(alias);
   if (!a.empty() && !equalsNoCase(a, "FIELD") && !equalsNoCase(a, "_FIELD")) n = areaNumber(a);

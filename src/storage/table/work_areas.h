@@ -45,8 +45,7 @@ class WorkAreas : public DataScope {
   // sharing conflict the area stays empty, the network-error flag is set and
   // false is returned; a successful open clears the flag. A missing or bad
   // file raises RuntimeError.
-  bool open(const std::string& path, std::string_view alias = {},
-            OpenMode mode = OpenMode::Shared);
+  bool open(const std::string& path, std::string_view alias = {}, OpenMode mode = OpenMode::Shared);
   void close();                        // the current area
   void close(std::string_view alias);  // no-op when not open
   void closeAll();

@@ -47,8 +47,7 @@ void PASSUSER() {
     d.label(10, 20, th("รหัสเ&ดิม"));
     d.entry(10, 70, 50, 11, kVarOldPassword, "!!!!!!").password().valid(notBlank(kVarOldPassword));
     d.label(25, 20, th("รหัสใ&หม่"));
-    auto& newEntry =
-        d.entry(25, 70, 50, 11, kVarNewPassword, "!!!!!!").password().valid(notBlank(kVarNewPassword));
+    auto& newEntry = d.entry(25, 70, 50, 11, kVarNewPassword, "!!!!!!").password().valid(notBlank(kVarNewPassword));
     d.label(40, 20, th("&ทวนรหัสใหม่"));
     d.entry(40, 70, 50, 11, kVarRepeatPassword, "!!!!!!").password().valid(notBlank(kVarRepeatPassword));
     d.button(60, 30, 30, 12, th("&ตกลง"), [&] {
@@ -59,12 +58,8 @@ void PASSUSER() {
           },
           PasswordChange::NoRecord, true, true);
       switch (r) {
-        case PasswordChange::RepeatDiffers:
-          tell(kMsgRepeatDiffers);
-          break;
-        case PasswordChange::WrongOld:
-          tell(kMsgWrongOld);
-          break;
+        case PasswordChange::RepeatDiffers: tell(kMsgRepeatDiffers); break;
+        case PasswordChange::WrongOld: tell(kMsgWrongOld); break;
         case PasswordChange::BlankNew:
           // As a blank entry does: the focus goes where the password is missing.
           ui::sound().beep();
@@ -75,8 +70,7 @@ void PASSUSER() {
           leaving = true;
           d.end(1);
           break;
-        case PasswordChange::NoRecord:
-          break;
+        case PasswordChange::NoRecord: break;
       }
     });
     auto& cancel = d.button(60, 80, 30, 12, th("&ยกเลิก"), [&] {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "ledger/record_guard.h"
+#include "ledger/record_view.h"
 #include "storage/core/text.h"
 #include "storage/table/work_areas.h"
-#include "ledger/record_view.h"
 
 namespace wb {
 
@@ -43,8 +43,7 @@ SearchList searchList(int code) {
                    col("          รายการ", "REMARK1", 200)};
       l.rowText = "TICKET+DTOC(DATE)+REMARK1";
       break;
-    default:
-      throw std::out_of_range("search list code");
+    default: throw std::out_of_range("search list code");
   }
   return l;
 }
@@ -59,20 +58,13 @@ void PROCMOVE(int code) {
     case 2:
       if (!a.bof()) a.skip(-1);
       break;
-    case 3:
-      a.goBottom();
-      break;
-    case 4:
-      a.goTop();
-      break;
+    case 3: a.goBottom(); break;
+    case 4: a.goTop(); break;
     case 5:
     case 6:
     case 7:
-    case 8:
-      recordView().showSearchList(searchList(code));
-      break;
-    default:
-      break;
+    case 8: recordView().showSearchList(searchList(code)); break;
+    default: break;
   }
   wdataArea();
 }

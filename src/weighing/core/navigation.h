@@ -19,9 +19,9 @@ struct SearchColumn {
 // the current one (SACTION), and the buttons below it.
 struct SearchList {
   int code = 0;
-  std::string title;            // "  กรุณาเลือกข้อมูลที่ท่านต้องการ"
+  std::string title;  // "  กรุณาเลือกข้อมูลที่ท่านต้องการ"
   std::vector<SearchColumn> columns;
-  std::string rowText;          // expression of the text searched
+  std::string rowText;  // expression of the text searched
   int searchButtonColumn = 125;
 };
 

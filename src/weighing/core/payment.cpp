@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "ledger/money_compare.h"
+#include "ledger/record_view.h"
 #include "shell/core/number_helpers.h"
 #include "shell/core/settings.h"
 #include "storage/core/var_store.h"
-#include "ledger/record_view.h"
 
 namespace wb {
 
@@ -48,8 +48,7 @@ bool PAYMENT(int layout, int field) {
       put("CCASH", std::max(amount - num("CCHEQUE") - num("CDRCR"), 0.0));
       if (!noAccount) put("CDRCR", std::max(amount - num("CCASH") - num("CCHEQUE"), 0.0));
       break;
-    default:
-      break;
+    default: break;
   }
   redraw(layout);
   return true;
@@ -67,8 +66,10 @@ void defaultPaymentSplit(int kind) {
   const double amount = num("CAMOUNT");
   if (moneyEqual(num("CCASH") + num("CDRCR") + num("CCHEQUE"), amount)) return;
   int method = 1;
-  if (settingIs("CPAYCASE", "2")) method = 2;
-  else if (settingIs("CPAYCASE", "3") && kind != 5) method = 3;
+  if (settingIs("CPAYCASE", "2"))
+    method = 2;
+  else if (settingIs("CPAYCASE", "3") && kind != 5)
+    method = 3;
   vars().set("CCASH", Value(method == 1 ? amount : 0.0));
   vars().set("CDRCR", Value(method == 2 ? amount : 0.0));
   vars().set("CCHEQUE", Value(method == 3 ? amount : 0.0));
@@ -78,8 +79,7 @@ void defaultPaymentSplit(int kind) {
 }
 
 bool paymentAddsUp() {
-  return moneyEqual(std::fabs(num("CCASH")) + std::fabs(num("CDRCR")) + std::fabs(num("CCHEQUE")),
-                    num("CAMOUNT"));
+  return moneyEqual(std::fabs(num("CCASH")) + std::fabs(num("CDRCR")) + std::fabs(num("CCHEQUE")), num("CAMOUNT"));
 }
 
 }  // namespace wb

@@ -47,8 +47,7 @@ struct LockRelease {
     if (!armed) return;
     try {
       areas().unlockAll();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 };
 

@@ -10,9 +10,8 @@ namespace {
 
 // Every formula variable of any kind, so that a kind's opening leaves none
 // of another kind's formulas behind.
-const char* const kFormulaVars[] = {"SQTY",  "SPRICE", "SAMOUNT", "SREM1", "SREM2", "SREM3",
-                                    "SREM4", "SADJ1",  "SADJ2",   "SADJ3", "SADJ4", "SADJ5",
-                                    "SADJ6", "SVAR1",  "SVAR2",   "SVAR3"};
+const char* const kFormulaVars[] = {"SQTY",  "SPRICE", "SAMOUNT", "SREM1", "SREM2", "SREM3", "SREM4", "SADJ1",
+                                    "SADJ2", "SADJ3",  "SADJ4",   "SADJ5", "SADJ6", "SVAR1", "SVAR2", "SVAR3"};
 
 struct LabelDefaults {
   const char* remark[4];
@@ -52,18 +51,15 @@ std::vector<ScreenKey> screenKeys(int kind) {
   formula("Qty" + k, "SQTY");
   formula("Price" + k, "SPRICE");
   formula("Amount" + k, "SAMOUNT");
-  for (int i = 1; i <= remarks; ++i)
-    formula("Remark" + k + std::to_string(i), ("SREM" + std::to_string(i)).c_str());
-  for (int i = 1; i <= 6; ++i)
-    formula("Adjust" + k + std::to_string(i), ("SADJ" + std::to_string(i)).c_str());
+  for (int i = 1; i <= remarks; ++i) formula("Remark" + k + std::to_string(i), ("SREM" + std::to_string(i)).c_str());
+  for (int i = 1; i <= 6; ++i) formula("Adjust" + k + std::to_string(i), ("SADJ" + std::to_string(i)).c_str());
   for (int i = 1; i <= 3; ++i) formula("Var" + k + std::to_string(i), ("SVAR" + std::to_string(i)).c_str());
   return keys;
 }
 
 void loadScreenSettings(int kind) {
   for (const char* v : kFormulaVars) vars().set(v, std::string());
-  for (const ScreenKey& k : screenKeys(kind))
-    vars().set(k.variable, ReadScreenKey(k.section, k.key, k.defaultText));
+  for (const ScreenKey& k : screenKeys(kind)) vars().set(k.variable, ReadScreenKey(k.section, k.key, k.defaultText));
 }
 
 std::string formulaText(std::string_view variable) {

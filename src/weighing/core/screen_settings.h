@@ -16,10 +16,10 @@
 namespace wb {
 
 struct ScreenKey {
-  std::string section;     // "Name" or "Variable"
-  std::string key;         // "Remark11"
-  std::string variable;    // "CREMNAME1", "SREM1"
-  std::string defaultText; // Windows-874
+  std::string section;      // "Name" or "Variable"
+  std::string key;          // "Remark11"
+  std::string variable;     // "CREMNAME1", "SREM1"
+  std::string defaultText;  // Windows-874
 };
 
 // The keys kind 1-5 reads, in the order read.

@@ -23,14 +23,16 @@ std::vector<Relation> relations(int kind) {
   switch (kind) {
     case 1:
     case 2:
-      return {{"farmer", "COMPANY"}, {"product", "PRODUCT"}, {"whouse", "WHOUSE"},
+      return {{"farmer", "COMPANY"},    {"product", "PRODUCT"}, {"whouse", "WHOUSE"},
               {"moisture", "MOISTURE"}, {"mixture", "MIXTURE"}, {"truckdt", "TRUCK"}};
     case 3:
     case 4:
-      return {{"company", "COMPANY"}, {"product", "PRODUCT"}, {"whouse", "WHOUSE"},
-              {"quality", "QUALITY"}, {"truckdt", "TRUCK"}};
-    default:
-      return {{"company", "COMPANY"}};
+      return {{"company", "COMPANY"},
+              {"product", "PRODUCT"},
+              {"whouse", "WHOUSE"},
+              {"quality", "QUALITY"},
+              {"truckdt", "TRUCK"}};
+    default: return {{"company", "COMPANY"}};
   }
 }
 
@@ -42,8 +44,8 @@ std::vector<ScreenTable> screenTables(int kind) {
   if (kind == 5) {
     t = {{"COMPANY", "Company"}, {"EMPLOYEE", "Employee"}};
   } else if (k.moisture) {
-    t = {{"FARMER", "Farmer"},   {"EMPLOYEE", "Employee"}, {"PRODUCT", "Product"},   {"WHOUSE", "WHouse"},
-         {"UNIT", "Unit"},       {"MOISTURE", "Moisture"}, {"MIXTURE", "Mixture"}, {"TRUCKDT", "TruckDt"}};
+    t = {{"FARMER", "Farmer"}, {"EMPLOYEE", "Employee"}, {"PRODUCT", "Product"}, {"WHOUSE", "WHouse"},
+         {"UNIT", "Unit"},     {"MOISTURE", "Moisture"}, {"MIXTURE", "Mixture"}, {"TRUCKDT", "TruckDt"}};
   } else {
     t = {{"COMPANY", "Company"}, {"EMPLOYEE", "Employee"}, {"PRODUCT", "Product"}, {"WHOUSE", "WHouse"},
          {"UNIT", "Unit"},       {"QUALITY", "Quality"},   {"TRUCKDT", "TruckDt"}};

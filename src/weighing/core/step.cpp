@@ -1,6 +1,7 @@
 #include "step.h"
 
 #include "edit_buffer.h"
+#include "ledger/record_view.h"
 #include "ledger/screen_step.h"
 #include "shell/core/consec.h"
 #include "shell/core/number_helpers.h"
@@ -11,7 +12,6 @@
 #include "storage/table/work_areas.h"
 #include "users/station_clock.h"
 #include "weigh_calc.h"
-#include "ledger/record_view.h"
 #include "weighing_kinds.h"
 
 namespace wb {

@@ -32,7 +32,7 @@ struct StepControls {
   bool money = false;             // deductions, price, payment, cheque, payment buttons; the fee of kind 5
   bool weighInButton = false;
   bool weighOutButton = false;
-  bool save = false;              // steps 1 and 2: once the weight is taken
+  bool save = false;  // steps 1 and 2: once the weight is taken
   bool cancel = false;
 };
 StepControls stepControls(int kind, int step, std::string_view storedStat, int level, bool weightTaken);

@@ -1,11 +1,11 @@
 #include "truck_search.h"
 
 #include "ledger/record_guard.h"
+#include "ledger/record_view.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
-#include "ledger/record_view.h"
 
 namespace wb {
 
@@ -23,9 +23,7 @@ std::string plateKey(const WorkArea& a, std::string_view stat, std::string_view 
   return padRight(stat, widthOf(a, "STAT")) + padRight(plate, widthOf(a, "TRUCK"));
 }
 
-std::string keyOfCurrent(const WorkArea& a) {
-  return plateKey(a, a.field("STAT").text(), a.field("TRUCK").text());
-}
+std::string keyOfCurrent(const WorkArea& a) { return plateKey(a, a.field("STAT").text(), a.field("TRUCK").text()); }
 
 }  // namespace
 

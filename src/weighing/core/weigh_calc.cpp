@@ -4,6 +4,7 @@
 
 #include "formula_eval.h"
 #include "ledger/balance_rows.h"
+#include "ledger/record_view.h"
 #include "payment.h"
 #include "screen_settings.h"
 #include "shell/core/number_helpers.h"
@@ -11,7 +12,6 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
-#include "ledger/record_view.h"
 #include "weighing_kinds.h"
 
 namespace wb {
@@ -64,8 +64,8 @@ void applyPrice() {
   }
   const std::string unit = trimRight(vars().text("CUNIT"));
   if (trim(unit).empty()) return;
-  const bool changed = trimRight(vars().text("CPRODUCT")) != trimRight(stored("PRODUCT")) ||
-                       unit != trimRight(stored("UNIT"));
+  const bool changed =
+      trimRight(vars().text("CPRODUCT")) != trimRight(stored("PRODUCT")) || unit != trimRight(stored("UNIT"));
   if (num("CPRICE") != 0 && !changed) return;  // the operator's own price stays
   // The product of the buffer, not wherever the product table stands.
   WorkArea* p = openArea("product");
@@ -103,8 +103,7 @@ void WEIGHCALC(int kind, bool refresh, int /*position*/) {
       } else {
         const double rate = num("CRATE");
         const double units = rate == 0 ? 0 : num("CQTY") / rate;  // division by zero yields 0
-        v.set("CAMOUNT",
-              Value(XROUND(units * num("CPRICE") - num("CADJ_M1") - num("CADJ_M2") - num("CADJ_M3"), 2)));
+        v.set("CAMOUNT", Value(XROUND(units * num("CPRICE") - num("CADJ_M1") - num("CADJ_M2") - num("CADJ_M3"), 2)));
       }
     }
   }

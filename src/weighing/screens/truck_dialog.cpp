@@ -1,6 +1,5 @@
 #include "truck_dialog.h"
 
-
 #include "shell/browse/browse_helpers.h"
 #include "shell/browse/browse_style.h"
 #include "shell/browse/work_area_browse.h"

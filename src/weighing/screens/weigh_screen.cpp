@@ -39,8 +39,17 @@ const QColor kBrightRed(255, 0, 0);
 enum Tool { kPrev, kNext, kTop, kBottom, kWeigh, kEdit, kDelete, kSearch, kSave, kCancel, kPrint, kLeave, kTools };
 
 // Which step controls switch a field or button on.
-enum Group { kNever, kTicketTruckDayIn, kWeightIn, kDayOut, kWeightOut, kHeader, kMoney, kWeighInButton,
-             kWeighOutButton };
+enum Group {
+  kNever,
+  kTicketTruckDayIn,
+  kWeightIn,
+  kDayOut,
+  kWeightOut,
+  kHeader,
+  kMoney,
+  kWeighInButton,
+  kWeighOutButton
+};
 
 bool groupOn(const StepControls& c, int group) {
   switch (group) {
@@ -117,10 +126,13 @@ ui::Entry& WeighScreen::code(int row, int col, const char* buffer, CodeFieldSpec
 }
 
 ui::Entry& WeighScreen::payment(int row, int col, const char* buffer, int which) {
-  return s_.field(row, col, buffer, "999,999,999.99", kMoney, 58, [this, which] {
-    PAYMENT(1, which);
-    refreshPayment();
-  }).centred();
+  return s_
+      .field(row, col, buffer, "999,999,999.99", kMoney, 58,
+             [this, which] {
+               PAYMENT(1, which);
+               refreshPayment();
+             })
+      .centred();
 }
 
 void WeighScreen::refreshPayment() {
@@ -203,10 +215,8 @@ void WeighScreen::buildPurchase() {
         refreshPayment();
       }).tooltip(th(payTips[static_cast<std::size_t>(i)]));
   }
-  weighIn_ = &s_.button(250, 135, 48, 12, th("ชั่งรถเข้า"), kWeighInButton, [this] { weigh(1); })
-                  .tooltip(th("ชั่งรถเข้า"));
-  weighOut_ = &s_.button(250, 195, 48, 12, th("ชั่งรถออก"), kWeighOutButton, [this] { weigh(2); })
-                   .tooltip(th("ชั่งรถออก"));
+  weighIn_ = &s_.button(250, 135, 48, 12, th("ชั่งรถเข้า"), kWeighInButton, [this] { weigh(1); }).tooltip(th("ชั่งรถเข้า"));
+  weighOut_ = &s_.button(250, 195, 48, 12, th("ชั่งรถออก"), kWeighOutButton, [this] { weigh(2); }).tooltip(th("ชั่งรถออก"));
 
   s_.tools(300, 15, 20,
            {
@@ -258,8 +268,7 @@ void WeighScreen::stepMode(int step) {
   std::vector<bool> on(kTools, false);
   on[kSave] = c.save;
   on[kCancel] = c.cancel;
-  s_.stepMode([&c](int group) { return groupOn(c, group); }, on,
-              step == kStepEdit ? s_.entry("CTICKET") : partyEntry_);
+  s_.stepMode([&c](int group) { return groupOn(c, group); }, on, step == kStepEdit ? s_.entry("CTICKET") : partyEntry_);
 }
 
 void WeighScreen::startStep(bool weigh) {
@@ -318,8 +327,8 @@ void WeighScreen::print(bool alternative) {
   guardedAction([&] {
     WorkArea* a = areas().find(kWdata);
     if (!a || !a->used() || a->eof()) return;
-    const std::string name = std::string(alternative ? "Print" : "Ticket") + std::to_string(kind_) +
-                             trim(a->field("STAT").text());
+    const std::string name =
+        std::string(alternative ? "Print" : "Ticket") + std::to_string(kind_) + trim(a->field("STAT").text());
     PROPRN(name);
   });
   display();

@@ -63,10 +63,10 @@ TEST(FrameReader, WeightFieldReadings) {
     const char* field;
     double kg;
   } cases[] = {
-      {"012.5", 125},   // the point drops out
-      {"01230", 1230},  {" 1230", 1230}, {"1 230", 1230}, {"+0100", 100},
-      {"-0050", -50},   // a sign inside the field counts
-      {"00000", 0},     {"  Kg ", 0},      // no digits
+      {"012.5", 125},  // the point drops out
+      {"01230", 1230}, {" 1230", 1230}, {"1 230", 1230},
+      {"+0100", 100},  {"-0050", -50},  // a sign inside the field counts
+      {"00000", 0},    {"  Kg ", 0},    // no digits
       {"A0B1C", 1},
   };
   for (const auto& c : cases) {
@@ -85,14 +85,11 @@ TEST(FrameReader, SignFromTheStatusCharacter) {
     char status;
     double kg;
   } cases[] = {
-      {true, 3, kNegative, -1230},
-      {true, 3, ' ', 1230},
-      {true, 3, 0x28, 1230},       // motion bit alone: no sign
-      {true, 3, 0x2A, -1230},      // motion and negative
-      {false, 3, kNegative, 1230}, // "Minus" off: the status is not read
-      {true, 11, kNegative, 1230}, // beyond the 10-character frame: no sign
-      {true, 0, kNegative, 1230},
-      {true, -1, kNegative, 1230},
+      {true, 3, kNegative, -1230}, {true, 3, ' ', 1230},        {true, 3, 0x28, 1230},  // motion bit alone: no sign
+      {true, 3, 0x2A, -1230},                                                           // motion and negative
+      {false, 3, kNegative, 1230},  // "Minus" off: the status is not read
+      {true, 11, kNegative, 1230},  // beyond the 10-character frame: no sign
+      {true, 0, kNegative, 1230},  {true, -1, kNegative, 1230},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minus << " " << c.statBit << " " << int(c.status));
@@ -160,8 +157,7 @@ TEST(FrameReader, ZeroFirstIgnoresAnUnstableZero) {
   FrameRules rules;
   rules.zeroFirst = true;
   FrameReader r(rules);
-  run(r, {frame("00500"), frame("00000"), frame("00500"), frame("00500"), frame("00500"),
-          frame("00500")});
+  run(r, {frame("00500"), frame("00000"), frame("00500"), frame("00500"), frame("00500"), frame("00500")});
   EXPECT_EQ(r.acceptance(), Acceptance::WaitingForZero);
 }
 
@@ -171,8 +167,7 @@ TEST(FrameReader, StableZeroCanBeAcceptedByHandButNeverClosesByItself) {
     FrameRules rules;
     rules.manual = manual;
     FrameReader r(rules);
-    for (const auto& s : run(r, std::vector<std::string>(6, frame("00000"))))
-      EXPECT_FALSE(s.closes);
+    for (const auto& s : run(r, std::vector<std::string>(6, frame("00000")))) EXPECT_FALSE(s.closes);
     EXPECT_EQ(r.acceptance(), Acceptance::Accepted);
     EXPECT_TRUE(r.acceptByHand());
     EXPECT_EQ(r.weight(), 0);
@@ -313,8 +308,8 @@ TEST(FrameReader, CommonContinuousFormatWithHeaderFourAndWeightSix) {
     const char* weight;
     double kg;
   } cases[] = {
-      {0x30, "001230", 1230},  {0x32, "001230", -1230}, {0x38, "001230", 1230},
-      {0x3A, "015420", -15420}, {0x30, "000000", 0},    {0x34, "999999", 999999},
+      {0x30, "001230", 1230},   {0x32, "001230", -1230}, {0x38, "001230", 1230},
+      {0x3A, "015420", -15420}, {0x30, "000000", 0},     {0x34, "999999", 999999},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.weight);

@@ -57,7 +57,7 @@ TEST(IndicatorFrames, ContinuousFrameLayout) {
   EXPECT_EQ(sum & 0x7F, 0u);  // the checksum makes the 7-bit sum zero
   EXPECT_EQ(static_cast<unsigned char>(f[17]), 0x31);
 
-  EXPECT_EQ(continuousFrame({-1230, true})[2], 0x3A);      // negative, in motion
+  EXPECT_EQ(continuousFrame({-1230, true})[2], 0x3A);  // negative, in motion
   EXPECT_EQ(continuousFrame({1234567}).substr(2, 8), std::string("\x34 999999"));
 
   FrameRules rules;
@@ -122,13 +122,13 @@ TEST(IndicatorScript, RefusesWhatItCannotRead) {
 }
 
 TEST(IndicatorScript, TimelineFollowsTheSteps) {
-  Timeline t(parseScript(
-      "weight 100 for 1\n"
-      "ramp 1100 over 2\n"
-      "sway 50 for 1\n"
-      "garbled for 1\n"
-      "noise for 1\n"
-      "silent for 1\n"));
+  Timeline t(
+      parseScript("weight 100 for 1\n"
+                  "ramp 1100 over 2\n"
+                  "sway 50 for 1\n"
+                  "garbled for 1\n"
+                  "noise for 1\n"
+                  "silent for 1\n"));
   std::mt19937 rng(7);
   const struct {
     double at;
@@ -147,8 +147,10 @@ TEST(IndicatorScript, TimelineFollowsTheSteps) {
     Moment m = t.at(c.at, rng);
     EXPECT_EQ(m.output, c.out);
     if (c.out != Output::Frame) continue;
-    if (c.kg >= 0) EXPECT_EQ(m.reading.kg, c.kg);
-    else EXPECT_LE(std::labs(m.reading.kg - 1100), 50);  // within the sway
+    if (c.kg >= 0)
+      EXPECT_EQ(m.reading.kg, c.kg);
+    else
+      EXPECT_LE(std::labs(m.reading.kg - 1100), 50);  // within the sway
     EXPECT_EQ(m.reading.motion, c.motion);
     EXPECT_EQ(m.reading.garbled, c.garbled);
   }

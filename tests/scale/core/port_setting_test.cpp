@@ -71,7 +71,7 @@ TEST(ScaleSettings, GlobalsWithDefaultsForAbsentOnes) {
   store.set("CWREAD", "2 (by hand)");  // settings compare as prefixes
   store.set("cminus", "1");
   store.set("CZEROW", "1");
-  store.set("CSTABLE", 5.0);          // a number is taken as its text
+  store.set("CSTABLE", 5.0);  // a number is taken as its text
   store.set("NINTERV", "-20");
   store.set("CDEVICE2", "/dev/ttyUSB0");
   store.set("CCPORT2", "19200,N,8,1,002,004,006");
@@ -98,11 +98,16 @@ TEST(ScaleSettings, KeyTableNamesEveryGlobalOnce) {
       {"Port#2", "CCPORT2", "09600,E,7,1,002,005,005"},
       {"Port#3", "CCPORT3", "09600,E,7,1,002,005,005"},
       {"Port#4", "CCPORT4", "09600,E,7,1,002,005,005"},
-      {"Default", "CCPORT", "1"},      {"W.Read", "CWREAD", "1"},
-      {"Minus", "CMINUS", "0"},        {"Stable", "CSTABLE", "3"},
-      {"Timer", "NINTERV", "300"},     {"StatBit", "CTLDST", "3"},
-      {"Zero", "CZEROW", "0"},         {"Device1", "CDEVICE1", "/dev/ttyS0"},
-      {"Device2", "CDEVICE2", "/dev/ttyS1"}, {"Device3", "CDEVICE3", "/dev/ttyS2"},
+      {"Default", "CCPORT", "1"},
+      {"W.Read", "CWREAD", "1"},
+      {"Minus", "CMINUS", "0"},
+      {"Stable", "CSTABLE", "3"},
+      {"Timer", "NINTERV", "300"},
+      {"StatBit", "CTLDST", "3"},
+      {"Zero", "CZEROW", "0"},
+      {"Device1", "CDEVICE1", "/dev/ttyS0"},
+      {"Device2", "CDEVICE2", "/dev/ttyS1"},
+      {"Device3", "CDEVICE3", "/dev/ttyS2"},
       {"Device4", "CDEVICE4", "/dev/ttyS3"},
   };
   ASSERT_EQ(std::size(want), kScaleCommKeys.size());

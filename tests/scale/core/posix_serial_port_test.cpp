@@ -91,8 +91,8 @@ TEST(PosixSerialPort, ReadsWhatTheLineSendsWithoutWaiting) {
 TEST(PosixSerialPort, EveryModeOfTheSettingIsAccepted) {
   Pty pty;
   const LineMode modes[] = {
-      {9600, 'N', 8, 1}, {19200, 'O', 7, 2}, {1200, 'M', 7, 1}, {2400, 'S', 8, 1},
-      {57600, 'E', 5, 1}, {4800, 'E', 6, 2},
+      {9600, 'N', 8, 1}, {19200, 'O', 7, 2}, {1200, 'M', 7, 1},
+      {2400, 'S', 8, 1}, {57600, 'E', 5, 1}, {4800, 'E', 6, 2},
   };
   for (const auto& m : modes) {
     PosixSerialPort port;
@@ -111,12 +111,9 @@ TEST(PosixSerialPort, RefusalsNameTheDeviceAndTheReason) {
     LineMode mode;
     const char* reason;
   } cases[] = {
-      {"/nonexistent/ttyS9", {}, "cannot open"},
-      {file, {}, "not a serial device"},
-      {pty.path(), {12345, 'E', 7, 1}, "baud rate 12345"},
-      {pty.path(), {9600, 'X', 7, 1}, "parity"},
-      {pty.path(), {9600, 'E', 9, 1}, "data bits"},
-      {pty.path(), {9600, 'E', 7, 3}, "stop bits"},
+      {"/nonexistent/ttyS9", {}, "cannot open"},           {file, {}, "not a serial device"},
+      {pty.path(), {12345, 'E', 7, 1}, "baud rate 12345"}, {pty.path(), {9600, 'X', 7, 1}, "parity"},
+      {pty.path(), {9600, 'E', 9, 1}, "data bits"},        {pty.path(), {9600, 'E', 7, 3}, "stop bits"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);

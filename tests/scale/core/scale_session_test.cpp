@@ -191,8 +191,7 @@ TEST(ScaleSession, DefaultNamingNoPortAsksForOne) {
   EXPECT_EQ(session.DISPLAYW(0ms), ScaleSession::Start::NeedPort);
   EXPECT_FALSE(session.nextWake());
 
-  for (const char* refused : {"", " ", "0", "5", "A", "12"})
-    EXPECT_FALSE(session.MULTISCL(refused, 0ms)) << refused;
+  for (const char* refused : {"", " ", "0", "5", "A", "12"}) EXPECT_FALSE(session.MULTISCL(refused, 0ms)) << refused;
   EXPECT_TRUE(port.opens.empty());
 
   ScaleSession::Start start{};
@@ -282,9 +281,17 @@ TEST(ScaleWeightText, MaskOfSixDigits) {
     double kg;
     const char* text;
   } cases[] = {
-      {0, "0"},          {5, "5"},         {230, "230"},       {1230, "1,230"},
-      {-1230, "-1,230"}, {999999, "999,999"}, {1000000, "*******"},
-      {-99999, "-99,999"}, {-100000, "*******"}, {12.5, "13"},  {1e300, "*******"},
+      {0, "0"},
+      {5, "5"},
+      {230, "230"},
+      {1230, "1,230"},
+      {-1230, "-1,230"},
+      {999999, "999,999"},
+      {1000000, "*******"},
+      {-99999, "-99,999"},
+      {-100000, "*******"},
+      {12.5, "13"},
+      {1e300, "*******"},
   };
   for (const auto& c : cases) EXPECT_EQ(scaleWeightText(c.kg), c.text) << c.kg;
 }

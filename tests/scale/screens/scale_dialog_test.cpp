@@ -72,9 +72,7 @@ DisplaySeen look(ui::Screen& s) {
 // weight (red on green).
 bool waitAccepted(ui::Screen& s, int ms = 5000) {
   auto* l = s.find<QLabel>("NWEI");
-  return QTest::qWaitFor(
-      [&] { return l->palette().color(QPalette::WindowText) == scaleColour(ScaleColour::Red); },
-      ms);
+  return QTest::qWaitFor([&] { return l->palette().color(QPalette::WindowText) == scaleColour(ScaleColour::Red); }, ms);
 }
 
 class ScaleDialogTest : public ::testing::Test {
@@ -159,7 +157,7 @@ TEST_F(ScaleDialogTest, SettledTruckClosesByItselfAndIsHandedToTheScreen) {
   EXPECT_EQ(atOpen.text, "0 Kg.");
   EXPECT_EQ(atOpen.fg, scaleColour(ScaleColour::Green));
   EXPECT_EQ(atOpen.bg, scaleColour(ScaleColour::Black));
-  EXPECT_FALSE(portField);  // "Default" names COM1
+  EXPECT_FALSE(portField);       // "Default" names COM1
   EXPECT_GT(t.elapsed(), 1500);  // not before the truck settled
 
   EXPECT_EQ(w, 12340);
@@ -340,8 +338,10 @@ TEST_F(ScaleDialogTest, PortThatCannotBeOpenedStaysClosable) {
     DisplaySeen seen;
     robot.step(kTitle, [&](ui::Screen& s) {
       seen = look(s);
-      if (c.byCloseBox) s.close();
-      else s.press(kCancel);
+      if (c.byCloseBox)
+        s.close();
+      else
+        s.press(kCancel);
     });
     RecordingCaller caller(player_);
     std::optional<double> w = READW1(1, &caller);

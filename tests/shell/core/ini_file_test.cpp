@@ -106,8 +106,7 @@ TEST(IniFile, MissingOrOversizedFileLoadsEmpty) {
   IniFile ini;
   EXPECT_FALSE(ini.load(dir / "none.ini"));
   EXPECT_EQ(ini.serialize(), "");
-  std::filesystem::resize_file((writeFile(dir / "big.ini", "[A]\nx=1\n"), dir / "big.ini"),
-                               IniFile::kMaxFileSize + 1);
+  std::filesystem::resize_file((writeFile(dir / "big.ini", "[A]\nx=1\n"), dir / "big.ini"), IniFile::kMaxFileSize + 1);
   EXPECT_FALSE(ini.load(dir / "big.ini"));
   EXPECT_EQ(ini.get("A", "x"), std::nullopt);
 }

@@ -5,8 +5,8 @@
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
-#include "test_support.h"
 #include "support/scopes.h"
+#include "test_support.h"
 
 namespace wb {
 namespace {
@@ -28,7 +28,7 @@ TEST_F(ShellTest, XroundUnderBothDecimalSettings) {
       {1.005, 2, 1.01, 1.0},  // 100.4999... once scaled: only "Y" lifts it
       {2.6, 0, 3, 3},
       {-2.6, 0, -3, -3},
-      {2.4999995, 0, 3, 2},    // within the tolerance of "Y"
+      {2.4999995, 0, 3, 2},  // within the tolerance of "Y"
       {2.4999, 0, 2, 2},
       {1234.5678, 2, 1234.57, 1234.57},
       {0.125, 2, 0.13, 0.12},
@@ -55,9 +55,8 @@ TEST_F(ShellTest, XroundReadsTheDecimalSetting) {
 
 TEST(NumberHelpers, Stang) {
   const std::pair<double, double> cases[] = {
-      {10.125, 10},  {10.126, 10.25}, {10.9, 11},    {-3.3, -3.3},   {10.375, 10.25},
-      {10.376, 10.5}, {10.625, 10.5}, {10.7, 10.75}, {10.875, 10.75}, {10.88, 11},
-      {10, 10},      {0.3, 0.25},     {0.05, 0},
+      {10.125, 10},  {10.126, 10.25}, {10.9, 11},  {-3.3, -3.3}, {10.375, 10.25}, {10.376, 10.5}, {10.625, 10.5},
+      {10.7, 10.75}, {10.875, 10.75}, {10.88, 11}, {10, 10},     {0.3, 0.25},     {0.05, 0},
   };
   for (auto [n, want] : cases) EXPECT_EQ(STANG(n), want) << n;
 }
@@ -68,9 +67,8 @@ TEST_F(ShellTest, DiscountChains) {
     const char* t;
     double want;
   } cases[] = {
-      {1000, "10%+5%", 145}, {1000, "10%+50", 150}, {1000, "  10% - 5% ", 145},
-      {1000, "50", 50},      {1000, "", 0},         {1000, "abc", 0},
-      {1000, "5%x", 50},     {200, "50+50", 100},   {1000, "12.5%", 125},
+      {1000, "10%+5%", 145}, {1000, "10%+50", 150}, {1000, "  10% - 5% ", 145}, {1000, "50", 50},     {1000, "", 0},
+      {1000, "abc", 0},      {1000, "5%x", 50},     {200, "50+50", 100},        {1000, "12.5%", 125},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(DISC(c.a, c.t), c.want) << c.t;
 

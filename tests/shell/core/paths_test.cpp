@@ -10,8 +10,8 @@
 namespace wb {
 namespace {
 
-using test_support::ShellTest;
 using test::ScratchDir;
+using test_support::ShellTest;
 using test_support::writeFile;
 
 class Paths : public ShellTest {
@@ -24,13 +24,13 @@ class Paths : public ShellTest {
 };
 
 TEST(SafeFileName, RefusesEveryWayOutOfTheFolder) {
-  for (std::string_view bad : std::initializer_list<std::string_view>{"", ".", "..", "../TRUCK.INI", "..\\TRUCK.INI", "a/b", "a\\b", "/etc/passwd",
-        "\\\\server\\share", "C:TICKET.TXT", "C:\\x", "sub/", "name\n", std::string_view("a\0b", 3),
-        "tab\tname"}) {
+  for (std::string_view bad : std::initializer_list<std::string_view>{
+           "", ".", "..", "../TRUCK.INI", "..\\TRUCK.INI", "a/b", "a\\b", "/etc/passwd", "\\\\server\\share",
+           "C:TICKET.TXT", "C:\\x", "sub/", "name\n", std::string_view("a\0b", 3), "tab\tname"}) {
     EXPECT_FALSE(isSafeFileName(bad)) << bad;
   }
-  for (std::string_view good : std::initializer_list<std::string_view>{"Ticket12.txt", "R_ADMIN.DBF", "...", "..x", "a b.bmp",
-                                "\xA1\xA2.txt", "DocFile.txt"}) {
+  for (std::string_view good : std::initializer_list<std::string_view>{"Ticket12.txt", "R_ADMIN.DBF", "...", "..x",
+                                                                       "a b.bmp", "\xA1\xA2.txt", "DocFile.txt"}) {
     EXPECT_TRUE(isSafeFileName(good)) << good;
   }
 }
@@ -71,8 +71,7 @@ TEST_F(Paths, BothSeparatorsAndAMissingLastOneGiveTheSamePath) {
   const std::string want = dir.path() + "/sub/Ticket11.txt";
   std::string back = dir.path() + "/sub";
   for (auto& c : back) c = c == '/' ? '\\' : c;
-  for (const std::string& folder :
-       {dir.path() + "/sub/", dir.path() + "/sub", back + "\\", back}) {
+  for (const std::string& folder : {dir.path() + "/sub/", dir.path() + "/sub", back + "\\", back}) {
     EXPECT_EQ(joinPath(folder, "Ticket11.txt"), want) << folder;
   }
 }
@@ -80,8 +79,7 @@ TEST_F(Paths, BothSeparatorsAndAMissingLastOneGiveTheSamePath) {
 TEST_F(Paths, ExistingNamesMatchWithoutRegardToCase) {
   writeFile(dir / "wbsys/Sounds/TSOUND01.WAV", "RIFF");
   writeFile(dir / "wbsys/TICKET12.TXT", "H");
-  EXPECT_EQ(joinPath("C:\\WBSYS\\", "sounds", "TSound01.wav"),
-            dir / "wbsys/Sounds/TSOUND01.WAV");
+  EXPECT_EQ(joinPath("C:\\WBSYS\\", "sounds", "TSound01.wav"), dir / "wbsys/Sounds/TSOUND01.WAV");
   EXPECT_EQ(joinPath("C:\\WBSYS\\", "Ticket12.txt"), dir / "wbsys/TICKET12.TXT");
   // A file that does not exist keeps the name asked for.
   EXPECT_EQ(joinPath("C:\\WBSYS\\", "NEW.DBF"), dir / "wbsys/NEW.DBF");

@@ -12,9 +12,9 @@
 namespace wb {
 namespace {
 
+using test::ScratchDir;
 using test_support::readFile;
 using test_support::ShellTest;
-using test::ScratchDir;
 using test_support::writeFile;
 using namespace std::string_literals;
 
@@ -39,18 +39,14 @@ TEST_F(Settings, KeyTableListsEveryGlobalInLoadOrder) {
     EXPECT_EQ(findSettingKey(lower(k.global)), &k);
   }
   const std::vector<std::string> expected = {
-      "CHLINE", "CHADDR1", "CHADDR2", "CHADDR3", "CHTAXID", "CHBRANCH",
-      "CFONT0", "CWIDTH0", "CHEIGHT0", "CFONT1", "CWIDTH1", "CHEIGHT1", "CFONT2", "CWIDTH2",
-      "CHEIGHT2", "CFONT3", "CWIDTH3", "CHEIGHT3", "CFONT4", "CWIDTH4", "CHEIGHT4", "CFONT5",
-      "CWIDTH5", "CHEIGHT5", "CFONT6", "CWIDTH6", "CHEIGHT6", "CPEN1", "CPEN2", "CPEN3",
-      "NFONTRATIO",
-      "CDRV1", "CDRV2", "CDRV3", "CDRV4",
-      "CCPORT1", "CCPORT2", "CCPORT3", "CCPORT4", "CCPORT", "CWREAD", "CMINUS", "CSTABLE",
-      "NINTERV", "CTLDST", "CZEROW", "CPLENGHT", "TMPORT", "TPORT", "CIOADDR", "CIOADD1",
-      "CIOADD2", "CIOADD3", "CIOADD4", "CPPORT", "CDEVICE1", "CDEVICE2", "CDEVICE3", "CDEVICE4",
-      "CSYSSOUND", "CPAGEL", "CAUDITR", "CPRINTER", "CPRNFAC", "CORCTRL", "CTRACK", "CTRACKKEY",
-      "CCALCULATOR", "CEDITOR",
-      "CDECCOR", "CPAYCASE"};
+      "CHLINE",  "CHADDR1",  "CHADDR2",  "CHADDR3",    "CHTAXID",     "CHBRANCH",  "CFONT0",  "CWIDTH0", "CHEIGHT0",
+      "CFONT1",  "CWIDTH1",  "CHEIGHT1", "CFONT2",     "CWIDTH2",     "CHEIGHT2",  "CFONT3",  "CWIDTH3", "CHEIGHT3",
+      "CFONT4",  "CWIDTH4",  "CHEIGHT4", "CFONT5",     "CWIDTH5",     "CHEIGHT5",  "CFONT6",  "CWIDTH6", "CHEIGHT6",
+      "CPEN1",   "CPEN2",    "CPEN3",    "NFONTRATIO", "CDRV1",       "CDRV2",     "CDRV3",   "CDRV4",   "CCPORT1",
+      "CCPORT2", "CCPORT3",  "CCPORT4",  "CCPORT",     "CWREAD",      "CMINUS",    "CSTABLE", "NINTERV", "CTLDST",
+      "CZEROW",  "CPLENGHT", "TMPORT",   "TPORT",      "CIOADDR",     "CIOADD1",   "CIOADD2", "CIOADD3", "CIOADD4",
+      "CPPORT",  "CDEVICE1", "CDEVICE2", "CDEVICE3",   "CDEVICE4",    "CSYSSOUND", "CPAGEL",  "CAUDITR", "CPRINTER",
+      "CPRNFAC", "CORCTRL",  "CTRACK",   "CTRACKKEY",  "CCALCULATOR", "CEDITOR",   "CDECCOR", "CPAYCASE"};
   EXPECT_EQ(globals, expected);
   EXPECT_EQ(findSettingKey("VARFILE"), nullptr);
 }
@@ -60,9 +56,8 @@ TEST_F(Settings, SaveiniLeavesExactlyTheseKeys) {
   for (const SettingKey& k : settingKeys()) {
     if (!k.savedBySaveini) notSaved.insert(k.key);
   }
-  EXPECT_EQ(notSaved, (std::set<std::string>{"Ratio", "W.Read", "Minus", "Stable", "Timer",
-                                             "StatBit", "Zero", "Order", "Track", "Payment",
-                                             "TrackKey"}));
+  EXPECT_EQ(notSaved, (std::set<std::string>{"Ratio", "W.Read", "Minus", "Stable", "Timer", "StatBit", "Zero", "Order",
+                                             "Track", "Payment", "TrackKey"}));
 }
 
 TEST_F(Settings, FirstStartWritesEveryKeyWithItsDefaultInOrder) {
@@ -88,8 +83,8 @@ TEST_F(Settings, FirstStartWritesEveryKeyWithItsDefaultInOrder) {
 
   const std::string text = readFile(path);
   std::size_t last = 0;
-  for (const char* section : {"[Data]\r\nName=", "[Font]\r\nFont0=MS Sans Serif\r\n", "[Path]",
-                              "[Comm]", "[Misc]", "[Calc]"}) {
+  for (const char* section :
+       {"[Data]\r\nName=", "[Font]\r\nFont0=MS Sans Serif\r\n", "[Path]", "[Comm]", "[Misc]", "[Calc]"}) {
     std::size_t at = text.find(section);
     ASSERT_NE(at, std::string::npos) << section;
     EXPECT_GE(at, last) << section;
@@ -177,9 +172,8 @@ struct NumberCase {
 
 TEST_F(Settings, RatioAndFactorLoadAsNumbers) {
   const NumberCase cases[] = {
-      {"0", 1, 0},       {"-3", 3, -3},   {"1.5", 1.5, 1.5}, {"abc", 1, 0},
-      {"", 1, 0},        {" 2.0", 2, 2},  {"0.5", 1, 0.5},   {"+4x", 4, 4},
-      {"-0.25", 1, -0.25},
+      {"0", 1, 0},    {"-3", 3, -3},   {"1.5", 1.5, 1.5}, {"abc", 1, 0},       {"", 1, 0},
+      {" 2.0", 2, 2}, {"0.5", 1, 0.5}, {"+4x", 4, 4},     {"-0.25", 1, -0.25},
   };
   for (const NumberCase& c : cases) {
     vars().clear();
@@ -277,8 +271,7 @@ TEST_F(Settings, SaveKeysSubsetForTheFontChooser) {
   // Report and document fonts only: Font1 ... Height6.
   ASSERT_TRUE(saveSettingKeys([](const SettingKey& k) {
     const std::string key = k.key;
-    return std::string(k.section) == "Font" && key.back() >= '1' && key.back() <= '6' &&
-           !key.starts_with("Pen");
+    return std::string(k.section) == "Font" && key.back() >= '1' && key.back() <= '6' && !key.starts_with("Pen");
   }));
   IniFile ini = reread(dir / "TRUCK.INI");
   EXPECT_EQ(ini.get("Font", "Font0"), "MS Sans Serif");
@@ -294,9 +287,8 @@ TEST(SettingCompare, PrefixRule) {
     bool noCase;
   };
   const Case cases[] = {
-      {"Y", "Y", true, true},   {"Yes", "Y", true, true}, {"y", "Y", false, true},
-      {"", "Y", false, false},  {"N", "", true, true},    {" Y", "Y", false, false},
-      {"NO", "n", false, true}, {"YN", "YNX", false, false},
+      {"Y", "Y", true, true}, {"Yes", "Y", true, true},  {"y", "Y", false, true},  {"", "Y", false, false},
+      {"N", "", true, true},  {" Y", "Y", false, false}, {"NO", "n", false, true}, {"YN", "YNX", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(beginsWith(c.value, c.prefix), c.exact) << c.value << "/" << c.prefix;

@@ -21,8 +21,8 @@ class ShellFunctions : public test_support::ShellTest {
 };
 
 TEST_F(ShellFunctions, CallableByNameFromExpressions) {
-  for (const char* name : {"ZERO", "XROUND", "STANG", "DISC", "EQCHECK", "MONTHNAME", "BCYEAR",
-                           "FIRSTDAY", "LASTDAY", "SPLIT", "BIN2DEC", "DEC2BIN", "BAHT"}) {
+  for (const char* name : {"ZERO", "XROUND", "STANG", "DISC", "EQCHECK", "MONTHNAME", "BCYEAR", "FIRSTDAY", "LASTDAY",
+                           "SPLIT", "BIN2DEC", "DEC2BIN", "BAHT"}) {
     EXPECT_TRUE(hasFunction(name)) << name;
   }
   // Passwords stay out of reach of formulas.

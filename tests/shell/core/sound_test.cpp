@@ -8,8 +8,8 @@
 namespace wb {
 namespace {
 
-using test_support::ShellTest;
 using test::ScratchDir;
+using test_support::ShellTest;
 using test_support::writeFile;
 
 class Sound : public ShellTest {
@@ -60,14 +60,13 @@ TEST_F(Sound, NothingPlaysWhenSoundIsOff) {
 
 TEST_F(Sound, SpokenWeightPlaysTheWordsThatExistInOrderEachToItsEnd) {
   // Words 1, 2, 3, 10, 12, 13, 21 recorded; 4 and 11 missing.
-  for (const char* f : {"Number01.wav", "Number02.wav", "Number03.wav", "Number10.wav",
-                        "Number12.wav", "Number13.wav", "Number21.wav"}) {
+  for (const char* f : {"Number01.wav", "Number02.wav", "Number03.wav", "Number10.wav", "Number12.wav", "Number13.wav",
+                        "Number21.wav"}) {
     writeFile(sound(f), "RIFF");
   }
   // 12,340 is 1 13 2 12 3 11 4 10 21.
-  const std::vector<std::string> want = {sound("Number01.wav"), sound("Number13.wav"),
-                                         sound("Number02.wav"), sound("Number12.wav"),
-                                         sound("Number03.wav"), sound("Number10.wav"),
+  const std::vector<std::string> want = {sound("Number01.wav"), sound("Number13.wav"), sound("Number02.wav"),
+                                         sound("Number12.wav"), sound("Number03.wav"), sound("Number10.wav"),
                                          sound("Number21.wav")};
   EXPECT_EQ(nsoundFiles(12340), want);
   NSOUND(12340);

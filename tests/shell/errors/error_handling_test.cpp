@@ -183,12 +183,11 @@ TEST_F(ErrorHandling, ErrorLogOfAFailedExpression) {
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
 
   for (const char* secret : {"S3CR3T", "471147"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
-  for (const char* expected : {"   Error description: Error BASE/", "NOSUCHNAME",
-                               "   Called from: expression => CWIN + NOSUCHNAME(",
-                               "   Called from: error_handling_test.cpp => TRSAVE1(", "   TRSAVE1",
-                               "     Param   2:    N    1", "CWIN", "12340", "CPASSW", "(64 bits)",
-                               "   Hardware memory: ", "RddName: DBFNTX", "=> FARMER", "=> CODE",
-                               "   Dynamic memory consume:", "   Free System resources: not available"})
+  for (const char* expected :
+       {"   Error description: Error BASE/", "NOSUCHNAME", "   Called from: expression => CWIN + NOSUCHNAME(",
+        "   Called from: error_handling_test.cpp => TRSAVE1(", "   TRSAVE1", "     Param   2:    N    1", "CWIN",
+        "12340", "CPASSW", "(64 bits)", "   Hardware memory: ", "RddName: DBFNTX", "=> FARMER", "=> CODE",
+        "   Dynamic memory consume:", "   Free System resources: not available"})
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
 }
 

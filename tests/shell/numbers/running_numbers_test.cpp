@@ -41,7 +41,7 @@ TEST_F(RunningNumbers, ReadPreviewsAndWriteTakes) {
   EXPECT_EQ(CONSEC("TRK01", "W"), "000002");
   EXPECT_EQ(CONSEC("TRK01", "R"), "000003");
   EXPECT_EQ(stored("TRK01"), 3);
-  EXPECT_EQ(stored("TRK010"), 500);  // a longer code is another series
+  EXPECT_EQ(stored("TRK010"), 500);           // a longer code is another series
   EXPECT_EQ(CONSEC("MON01", "W"), "234567");  // the last six digits
   EXPECT_EQ(stored("MON01"), 1234568);
   EXPECT_TRUE(said.messages.empty());

@@ -2,10 +2,10 @@
 // sounds of a whole run.
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -71,8 +71,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemAndSeparatorInOrder) {
                                 "จัดการแฟ้มข้อมูล|กำหนดค่าระบบ|ออกจากโปรแกรม"));
   const std::pair<const char*, const char*> menus[] = {
       {"บันทึกการชั่งรถ", "ชั่งซื้อ/รับเข้า|-|ชั่งส่งคืนสินค้า|-|ชั่งขาย/ส่งออก|-|ชั่งรับคืนสินค้า|-|ชั่งรับจ้างชั่ง"},
-      {"บันทึกรายการทั่วไป",
-       "บันทึกการจ่ายเงิน|บันทึกการรับเงิน|-|บันทึกการให้กู้/เบิกเงิน|บันทึกการขอกู้/ยืมเงิน|-|บันทึกข้อมูลการผลิต"},
+      {"บันทึกรายการทั่วไป", "บันทึกการจ่ายเงิน|บันทึกการรับเงิน|-|บันทึกการให้กู้/เบิกเงิน|บันทึกการขอกู้/ยืมเงิน|-|บันทึกข้อมูลการผลิต"},
       {"ส่วนข้อมูลทางบัญชี", "สถานะสินค้าคงคลัง|-|สถานะข้อมูลผู้ขาย|-|สถานะข้อมูลลูกค้า|-|ข้อมูลการสั่งซื้อ"},
       {"รายงาน", "รายงานต่างๆ|-|บันทึกการแก้ไข"},
       {"ตารางรหัส",
@@ -87,8 +86,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemAndSeparatorInOrder) {
   QMenu* files = menuAction(&w, "จัดการแฟ้มข้อมูล")->menu();
   EXPECT_EQ(listing(menuAction(&w, "จัดการแฟ้มข้อมูล", "ทำสำเนาข้อมูล")->menu()),
             u8("สำเนาบันทึกการทำงาน|-|สำเนาข้อมูลตารางรหัส"));
-  EXPECT_EQ(listing(menuAction(&w, "จัดการแฟ้มข้อมูล", "อ่านข้อมูลกลับ")->menu()),
-            u8("อ่านบันทึกการทำงาน|-|อ่านข้อมูลตารางรหัส"));
+  EXPECT_EQ(listing(menuAction(&w, "จัดการแฟ้มข้อมูล", "อ่านข้อมูลกลับ")->menu()), u8("อ่านบันทึกการทำงาน|-|อ่านข้อมูลตารางรหัส"));
   (void)files;
   // Message-bar texts, on items, sub-menus and the menu bar alike.
   EXPECT_EQ(menuAction(&w, "บันทึกการชั่งรถ")->statusTip(), u8("ส่วนบันทึกข้อมูลการชั่งรถบรรทุก"));
@@ -116,8 +114,8 @@ TEST_F(MainWindowTest, EveryMenuToolbarAndPictureCommandExists) {
 
 TEST_F(MainWindowTest, ToolbarButtonsTheirTipsAndGroups) {
   MainWindow w;
-  const char* tips[] = {"รายงาน", "บำรุงรักษา", "ตั้งวันและเวลา", "ตั้งค่าตัวแปร",
-                        "เครื่องคิดเลข", "ตั้งค่าเครื่องพิมพ์", "Notepad", "ออกจากโปรแกรม"};
+  const char* tips[] = {"รายงาน",     "บำรุงรักษา",     "ตั้งวันและเวลา", "ตั้งค่าตัวแปร",
+                        "เครื่องคิดเลข", "ตั้งค่าเครื่องพิมพ์", "Notepad",     "ออกจากโปรแกรม"};
   QToolBar* bar = w.findChild<QToolBar*>();
   ASSERT_NE(bar, nullptr);
   QStringList seen;
@@ -147,12 +145,18 @@ TEST_F(MainWindowTest, PictureAreasIncludeTheirEdges) {
     const char* command;
   };
   const Case cases[] = {
-      {80, 36, "TRPROC1"},  {130, 216, "TRPROC1"}, {131, 100, ""},        {100, 217, ""},
-      {100, 35, ""},        {79, 100, ""},         {144, 36, "TRPROC3"},  {194, 216, "TRPROC3"},
-      {195, 100, ""},       {208, 36, "MNPROC1"},  {258, 216, "MNPROC1"}, {272, 36, "MNPROC2"},
-      {322, 216, "MNPROC2"}, {336, 36, "SKPROC1"}, {386, 216, "SKPROC1"}, {387, 100, ""},
-      {332, 488, "REPORT"}, {395, 587, "REPORT"},  {331, 500, ""},        {350, 588, ""},
-      {350, 487, ""},       {0, 0, ""},            {399, 599, ""},
+      {80, 36, "TRPROC1"},   {130, 216, "TRPROC1"},
+      {131, 100, ""},        {100, 217, ""},
+      {100, 35, ""},         {79, 100, ""},
+      {144, 36, "TRPROC3"},  {194, 216, "TRPROC3"},
+      {195, 100, ""},        {208, 36, "MNPROC1"},
+      {258, 216, "MNPROC1"}, {272, 36, "MNPROC2"},
+      {322, 216, "MNPROC2"}, {336, 36, "SKPROC1"},
+      {386, 216, "SKPROC1"}, {387, 100, ""},
+      {332, 488, "REPORT"},  {395, 587, "REPORT"},
+      {331, 500, ""},        {350, 588, ""},
+      {350, 487, ""},        {0, 0, ""},
+      {399, 599, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(pictureCommand(c.row, c.col), c.command) << c.row << "," << c.col;
 }
@@ -255,8 +259,7 @@ TEST_F(MainWindowTest, TitleMessageBarAndPicturePlacement) {
   MainWindow w;
   EXPECT_EQ(w.windowTitle(), u8("  โปรแกรมชั่งรถบรรทุก สำหรับ โรงสีทดสอบ"));
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  EXPECT_EQ(w.picture()->geometry(),
-            QRect((screen.width() - 600) / 2, (screen.height() - 400) / 3, 600, 400));
+  EXPECT_EQ(w.picture()->geometry(), QRect((screen.width() - 600) / 2, (screen.height() - 400) / 3, 600, 400));
   EXPECT_TRUE(w.picture()->hasPicture());
   EXPECT_FALSE(w.restingText()->text().isEmpty());
   EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("clock"))->text().contains(u':'));
@@ -288,8 +291,8 @@ TEST_F(WholeRun, SoundOffLeavesOnlyTheLoginSound) {
 
 TEST_F(WholeRun, SoundOnPlaysTheCueOfEachStep) {
   setSetting("CSYSSOUND", "Y");
-  EXPECT_EQ(run(), (std::vector<std::string>{"TSound01.wav", "loop1.wav", "TSound02.wav", "TSound08.wav",
-                                             "TSound09.wav"}));
+  EXPECT_EQ(run(),
+            (std::vector<std::string>{"TSound01.wav", "loop1.wav", "TSound02.wav", "TSound08.wav", "TSound09.wav"}));
 }
 
 }  // namespace

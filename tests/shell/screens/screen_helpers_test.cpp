@@ -5,8 +5,8 @@
 #include <QThread>
 #include <filesystem>
 
-#include "shell/screens/programs.h"
 #include "shell/browse/work_area_browse.h"
+#include "shell/screens/programs.h"
 #include "shell/screens/screen_helpers.h"
 #include "station_fixture.h"
 #include "storage/core/date.h"
@@ -134,7 +134,7 @@ TEST_F(BrowseHelpers, RowsFollowTheRecordsAndDeletedOnesAreRed) {
   WorkAreaBrowse source("party", {{"CODE", "CODE", 30}, name});
   EXPECT_EQ(source.rowCount(), 40);
   EXPECT_EQ(source.cellText(2, name, 1), "rice mill 0003      ");
-  EXPECT_EQ(source.rowColours(6).text, QColor(255, 0, 0));   // record 7
+  EXPECT_EQ(source.rowColours(6).text, QColor(255, 0, 0));  // record 7
   EXPECT_EQ(source.rowColours(5).text, QColor(0, 0, 0));
   source.goToRow(9);
   EXPECT_EQ(party().recno(), 10u);
@@ -146,16 +146,18 @@ TEST_F(BrowseHelpers, RowsFollowTheRecordsAndDeletedOnesAreRed) {
 
 TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchAndStaysAtTheEnd) {
   std::vector<std::uint32_t> visits;
-  withBrowse([&](ui::Browse& b) {
-    SACTION(b, 1, "", "NAME");
-    visits.push_back(party().recno());
-    for (int i = 0; i < 5; ++i) {
-      SACTION(b, 3, " Rice ", "NAME");  // trimmed and upper-cased both sides
-      visits.push_back(party().recno());
-    }
-    SACTION(b, 2, "", "NAME");
-    visits.push_back(party().recno());
-  }, true);
+  withBrowse(
+      [&](ui::Browse& b) {
+        SACTION(b, 1, "", "NAME");
+        visits.push_back(party().recno());
+        for (int i = 0; i < 5; ++i) {
+          SACTION(b, 3, " Rice ", "NAME");  // trimmed and upper-cased both sides
+          visits.push_back(party().recno());
+        }
+        SACTION(b, 2, "", "NAME");
+        visits.push_back(party().recno());
+      },
+      true);
   // Matches are 3, 13, 23, 33; after 33 the search fails and stays.
   EXPECT_EQ(visits, (std::vector<std::uint32_t>{1, 3, 13, 23, 33, 33, 40}));
   ASSERT_EQ(boxes_.size(), 1u);

@@ -139,9 +139,8 @@ TEST_F(AdminInstall, PasswordsTheLoginCannotTakeAreRefused) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.args) + " / " + c.input);
-    std::string args = std::string(c.args).find("--admin") != std::string::npos
-                           ? std::string(c.args)
-                           : "--admin a " + std::string(c.args);
+    std::string args = std::string(c.args).find("--admin") != std::string::npos ? std::string(c.args)
+                                                                                : "--admin a " + std::string(c.args);
     AdminRun r = admin("init " + dir() + " " + args, c.input);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
@@ -165,13 +164,20 @@ TEST_F(AdminInstall, DemoStationAndAFormulaOnItsData) {
   // A weighing on the demo data, as a station would have saved it.
   vars().set("CDRV2", dir() + "/data/");
   data_ = dir() + "/data/";
-  addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"TRUCK", Value("70-1234")},
-                         {"COMPANY", Value("F001")}, {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")},
-                         {"MOISTURE", Value("M15")}, {"WIN", Value(25000.0)}, {"WOUT", Value(11500.0)},
-                         {"DAYIN", Value::date(makeDate(2024, 3, 5))}, {"TMIN", Value("08:15")}}});
+  addRecords("WDATA1", {{{"STAT", Value("2")},
+                         {"TICKET", Value("000001")},
+                         {"TRUCK", Value("70-1234")},
+                         {"COMPANY", Value("F001")},
+                         {"PRODUCT", Value("P001")},
+                         {"WHOUSE", Value("W01")},
+                         {"MOISTURE", Value("M15")},
+                         {"WIN", Value(25000.0)},
+                         {"WOUT", Value(11500.0)},
+                         {"DAYIN", Value::date(makeDate(2024, 3, 5))},
+                         {"TMIN", Value("08:15")}}});
   AdminRun eval = admin("eval --settings " + settings() +
-                   " --table WDATA1 --record 1 'TRIM(farmer->NAME) + \"/\" + STR(CWIN - CWOUT, 6) + \"/\" + "
-                   "STR(moisture->WEIGHT, 5, 1) + \"/\" + wdata->TICKET + \"/\" + TRIM(truckdt->DRIVER)'");
+                        " --table WDATA1 --record 1 'TRIM(farmer->NAME) + \"/\" + STR(CWIN - CWOUT, 6) + \"/\" + "
+                        "STR(moisture->WEIGHT, 5, 1) + \"/\" + wdata->TICKET + \"/\" + TRIM(truckdt->DRIVER)'");
   EXPECT_EQ(eval.status, 0) << eval.err;
   EXPECT_EQ(eval.out, "นายสมชาย ใจดี/ 13500/ 15.0/000001/นายสมศักดิ์ ขับดี\n");
   AdminRun noRecord = admin("eval --settings " + settings() + " --table WDATA1 --record 9 'TICKET'");

@@ -20,13 +20,13 @@ struct Width {
   int decimals;
 };
 const Width kDecided[] = {
-    {"CODE", 'C', 10, 0},    {"NAME", 'C', 40, 0},     {"ADDR1", 'C', 40, 0},    {"ADDR3", 'C', 40, 0},
-    {"REMARK1", 'C', 30, 0}, {"REMARK4", 'C', 30, 0},  {"TRUCK", 'C', 20, 0},    {"CHQ_NO", 'C', 15, 0},
-    {"CHQ_BANK", 'C', 20, 0}, {"STAFF", 'C', 10, 0},   {"OLDDATA", 'C', 40, 0},  {"NEWDATA", 'C', 40, 0},
-    {"DESCRIP", 'C', 40, 0}, {"AMOUNT", 'N', 14, 2},   {"CASH", 'N', 14, 2},     {"DRCR", 'N', 14, 2},
-    {"CHEQUE", 'N', 14, 2},  {"CLEAR", 'N', 14, 2},    {"PRICE", 'N', 13, 3},    {"WIN", 'N', 8, 0},
-    {"WOUT", 'N', 8, 0},     {"RATE", 'N', 10, 3},     {"TICKET", 'C', 6, 0},    {"INDENT", 'C', 15, 0},
-    {"TMIN", 'C', 5, 0},     {"PASS_W", 'C', 6, 0},    {"TRUSTEE", 'C', 42, 0},  {"PRINT", 'N', 2, 0},
+    {"CODE", 'C', 10, 0},     {"NAME", 'C', 40, 0},    {"ADDR1", 'C', 40, 0},   {"ADDR3", 'C', 40, 0},
+    {"REMARK1", 'C', 30, 0},  {"REMARK4", 'C', 30, 0}, {"TRUCK", 'C', 20, 0},   {"CHQ_NO", 'C', 15, 0},
+    {"CHQ_BANK", 'C', 20, 0}, {"STAFF", 'C', 10, 0},   {"OLDDATA", 'C', 40, 0}, {"NEWDATA", 'C', 40, 0},
+    {"DESCRIP", 'C', 40, 0},  {"AMOUNT", 'N', 14, 2},  {"CASH", 'N', 14, 2},    {"DRCR", 'N', 14, 2},
+    {"CHEQUE", 'N', 14, 2},   {"CLEAR", 'N', 14, 2},   {"PRICE", 'N', 13, 3},   {"WIN", 'N', 8, 0},
+    {"WOUT", 'N', 8, 0},      {"RATE", 'N', 10, 3},    {"TICKET", 'C', 6, 0},   {"INDENT", 'C', 15, 0},
+    {"TMIN", 'C', 5, 0},      {"PASS_W", 'C', 6, 0},   {"TRUSTEE", 'C', 42, 0}, {"PRINT", 'N', 2, 0},
 };
 
 TEST(Catalog, DecidedWidthsHoldInEveryTable) {
@@ -81,8 +81,8 @@ TEST(Catalog, IndexFilesAndKeys) {
     }
     EXPECT_EQ(t->workingOrder, c.working);
   }
-  const char* kCodes[] = {"FARMER", "COMPANY", "PRODUCT", "EMPLOYEE", "WHOUSE", "UNIT",
-                          "TRUCKDT", "MOISTURE", "MIXTURE", "QUALITY", "CONSEC", "REPLIST"};
+  const char* kCodes[] = {"FARMER",  "COMPANY",  "PRODUCT", "EMPLOYEE", "WHOUSE", "UNIT",
+                          "TRUCKDT", "MOISTURE", "MIXTURE", "QUALITY",  "CONSEC", "REPLIST"};
   for (int n = 1; n <= 12; ++n) {
     EXPECT_EQ(codeTable(n).file, kCodes[n - 1]);
     EXPECT_EQ(codeTable(n).folderVar, "CDRV1");
@@ -93,8 +93,7 @@ TEST(Catalog, IndexFilesAndKeys) {
 
 TEST(Catalog, WorkTableNamesStayInTheirFolder) {
   EXPECT_EQ(workTableName("R_", "ADMIN "), "R_ADMIN");
-  for (const char* bad : {"", "  ", "..", "A/B", "A\\B", "C:X", "A\nB"})
-    EXPECT_EQ(workTableName("D_", bad), "") << bad;
+  for (const char* bad : {"", "  ", "..", "A/B", "A\\B", "C:X", "A\nB"}) EXPECT_EQ(workTableName("D_", bad), "") << bad;
   bool selection = false;
   for (const WorkTableDef& w : workTables())
     if (w.prefix == "T_") selection = w.indexKey == "dtos(Date)+Ticket" && w.alias == "DataSel";
@@ -110,7 +109,9 @@ TEST_F(CatalogFiles, EveryTableIsCreatedAndChecksClean) {
     SCOPED_TRACE(t.file);
     createCatalogTable(t, folderOf(t));
     if (t.file == "WDATA1")
-      addRecords(t.file, {{{"STAT", Value("1")}, {"TRUCK", Value(th("บท-4421"))}, {"WIN", Value(12340.0)},
+      addRecords(t.file, {{{"STAT", Value("1")},
+                           {"TRUCK", Value(th("บท-4421"))},
+                           {"WIN", Value(12340.0)},
                            {"DAYIN", Value::date(makeDate(2024, 1, 31))}}});
     auto checks = verifyCatalogTable(t, folderOf(t));
     ASSERT_EQ(checks.size(), 1 + t.indexes.size());
@@ -149,7 +150,8 @@ TEST_F(CatalogFiles, CheckFindsDamage) {
   {
     auto tab = DbfTable::open(data_ + "WDATA1.DBF", OpenMode::ReadOnly);
     int win = tab->fieldIndex("WIN");
-    std::streamoff at = tab->header().headerLength + tab->recordLength() + tab->fields()[static_cast<std::size_t>(win)].offset;
+    std::streamoff at =
+        tab->header().headerLength + tab->recordLength() + tab->fields()[static_cast<std::size_t>(win)].offset;
     tab.reset();
     std::fstream f(data_ + "WDATA1.DBF", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(at);

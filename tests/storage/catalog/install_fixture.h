@@ -100,8 +100,7 @@ class OtherStation {
  public:
   enum class Hold { Exclusive, RecordLock, FileLock };
 
-  OtherStation(const std::string& dbfPath, Hold what,
-               std::chrono::milliseconds holdFor = std::chrono::hours(1)) {
+  OtherStation(const std::string& dbfPath, Hold what, std::chrono::milliseconds holdFor = std::chrono::hours(1)) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
@@ -111,11 +110,13 @@ class OtherStation {
       std::unique_ptr<DbfTable> t;
       try {
         t = DbfTable::open(dbfPath, what == Hold::Exclusive ? OpenMode::Exclusive : OpenMode::Shared);
-        if (t && what == Hold::RecordLock) ok = t->lockRecord(1) ? '1' : '0';
-        else if (t && what == Hold::FileLock) ok = t->lockFile() ? '1' : '0';
-        else if (t) ok = '1';
-      } catch (...) {
-      }
+        if (t && what == Hold::RecordLock)
+          ok = t->lockRecord(1) ? '1' : '0';
+        else if (t && what == Hold::FileLock)
+          ok = t->lockFile() ? '1' : '0';
+        else if (t)
+          ok = '1';
+      } catch (...) {}
       (void)!::write(fds[1], &ok, 1);
       std::this_thread::sleep_for(holdFor);
       ::_exit(0);

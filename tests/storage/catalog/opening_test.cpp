@@ -26,13 +26,25 @@ class Opening : public InstallTest {
   }
   void addWeighings(const std::string& file) {
     addRecords(file, {
-        {{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"TRUCK", Value("70-1234")},
-         {"COMPANY", Value("F001")}, {"DAYIN", Value::date(makeDate(2024, 3, 5))}, {"TMIN", Value("08:15")}},
-        {{"STAT", Value("1")}, {"TICKET", Value("000002")}, {"TRUCK", Value("81-5678")},
-         {"COMPANY", Value("F002")}, {"DAYIN", Value::date(makeDate(2024, 3, 4))}, {"TMIN", Value("16:40")}},
-        {{"STAT", Value("1")}, {"TICKET", Value("000003")}, {"TRUCK", Value("70-1234")},
-         {"COMPANY", Value("F001")}, {"DAYIN", Value::date(makeDate(2024, 3, 5))}, {"TMIN", Value("07:05")}},
-    });
+                         {{"STAT", Value("2")},
+                          {"TICKET", Value("000001")},
+                          {"TRUCK", Value("70-1234")},
+                          {"COMPANY", Value("F001")},
+                          {"DAYIN", Value::date(makeDate(2024, 3, 5))},
+                          {"TMIN", Value("08:15")}},
+                         {{"STAT", Value("1")},
+                          {"TICKET", Value("000002")},
+                          {"TRUCK", Value("81-5678")},
+                          {"COMPANY", Value("F002")},
+                          {"DAYIN", Value::date(makeDate(2024, 3, 4))},
+                          {"TMIN", Value("16:40")}},
+                         {{"STAT", Value("1")},
+                          {"TICKET", Value("000003")},
+                          {"TRUCK", Value("70-1234")},
+                          {"COMPANY", Value("F001")},
+                          {"DAYIN", Value::date(makeDate(2024, 3, 5))},
+                          {"TMIN", Value("07:05")}},
+                     });
   }
 };
 
@@ -118,8 +130,7 @@ TEST_F(Opening, OnlyTheMissingIndexFileIsRebuilt) {
 
 TEST_F(Opening, ExclusiveOpenRebuildsAnExistingIndex) {
   create("FARMER");
-  addRecords("FARMER", {{{"CODE", Value("F2")}, {"NAME", Value("B")}},
-                        {{"CODE", Value("F1")}, {"NAME", Value("C")}}});
+  addRecords("FARMER", {{{"CODE", Value("F2")}, {"NAME", Value("B")}}, {{"CODE", Value("F1")}, {"NAME", Value("C")}}});
   // An index file of the right name but built on another key.
   areas().select(0);
   ASSERT_TRUE(areas().open(tables_ + "FARMER", "X", OpenMode::Exclusive));

@@ -41,9 +41,9 @@ TEST(Text, ThaiLiteralsAndNoneCode) {
 
 TEST(Text, RefusesTextOutsideTheCodePage) {
   EXPECT_FALSE(fromUtf8("日本").has_value());
-  EXPECT_FALSE(fromUtf8("\xC3").has_value());        // truncated sequence
-  EXPECT_FALSE(fromUtf8("\xE0\xB8").has_value());    // truncated Thai
-  EXPECT_FALSE(fromUtf8("\xFF\xFE").has_value());    // not UTF-8
+  EXPECT_FALSE(fromUtf8("\xC3").has_value());      // truncated sequence
+  EXPECT_FALSE(fromUtf8("\xE0\xB8").has_value());  // truncated Thai
+  EXPECT_FALSE(fromUtf8("\xFF\xFE").has_value());  // not UTF-8
   EXPECT_EQ(fromUtf8("abc").value(), "abc");
 }
 

@@ -28,10 +28,9 @@ namespace {
 class Allocations : public ExprTest {};
 
 TEST_F(Allocations, KeyTextsAllocateOnlyTheirResult) {
-  for (const char* text : {"code", "code+whouse", "company+product+code", "dtos(date)+ticket",
-                           "dtos(date)+time", "DTOS(DAYIN)+TMIN+TICKET", "STAT+TRUCK",
-                           "COMPANY+ACCOUNT", "Indent+Record", "indent", "wdata->company",
-                           "detail->product+detail->whouse"}) {
+  for (const char* text : {"code", "code+whouse", "company+product+code", "dtos(date)+ticket", "dtos(date)+time",
+                           "DTOS(DAYIN)+TMIN+TICKET", "STAT+TRUCK", "COMPANY+ACCOUNT", "Indent+Record", "indent",
+                           "wdata->company", "detail->product+detail->whouse"}) {
     auto e = compile(text);
     Value first = e->eval(ctx);  // resolves names, learns the result's size
     std::size_t before = gAllocations;

@@ -24,13 +24,10 @@ TEST_F(Errors, SyntaxErrorsCarryTextAndPosition) {
     const char* text;
     int pos;
   } cases[] = {
-      {"", 1},          {"   ", 4},          {"1 +", 4},          {"(1+2", 5},
-      {"1+2)", 4},      {"'abc", 1},         {"x + \"abc", 5},    {"a & b", 3},
-      {"&macro", 1},    {"1 2", 3},          {"f(1,,2)", 5},      {"x->(1)", 4},
-      {"x->", 4},       {"x->1", 4},         {"1 := 2", 3},       {"a+b := 2", 5},
-      {"IIF(1,2)", 1},  {"@", 1},            {"a[1", 4},          {"a[]", 3},
-      {".X.", 1},       {"1..2", 3},         {"=1", 1},           {"f(1", 4},
-      {"a ? b", 3},     {"\"ok\" + ;", 8},
+      {"", 1},       {"   ", 4},      {"1 +", 4},      {"(1+2", 5},    {"1+2)", 4},       {"'abc", 1}, {"x + \"abc", 5},
+      {"a & b", 3},  {"&macro", 1},   {"1 2", 3},      {"f(1,,2)", 5}, {"x->(1)", 4},     {"x->", 4},  {"x->1", 4},
+      {"1 := 2", 3}, {"a+b := 2", 5}, {"IIF(1,2)", 1}, {"@", 1},       {"a[1", 4},        {"a[]", 3},  {".X.", 1},
+      {"1..2", 3},   {"=1", 1},       {"f(1", 4},      {"a ? b", 3},   {"\"ok\" + ;", 8},
   };
   for (const auto& c : cases) {
     ErrorInfo e = compileError(c.text);
@@ -41,7 +38,8 @@ TEST_F(Errors, SyntaxErrorsCarryTextAndPosition) {
   }
   ErrorInfo e = compileError("(1+2");
   EXPECT_EQ(e.description, "Syntax error: ')' expected at the end of the text");
-  EXPECT_EQ(errorMessageLine(e), "Error BASE/1449  Syntax error: ')' expected at the end of the text: (1+2  (position 5)");
+  EXPECT_EQ(errorMessageLine(e),
+            "Error BASE/1449  Syntax error: ')' expected at the end of the text: (1+2  (position 5)");
   // A Thai byte outside a text is named by its code.
   EXPECT_EQ(compileError(th("ก")).description, "Syntax error: unexpected byte A1h");
 }
@@ -70,10 +68,10 @@ TEST_F(Errors, NestingDeeperThanTheLimitIsASyntaxError) {
   EXPECT_EQ(eval(nested(20, "ABS(", "-1", ")")), Value(1.0));
   EXPECT_EQ(eval(nested(30, "-", "1", "")), Value(1.0));
   // Far beyond it: a syntax error, not a stack overflow.
-  for (const std::string& deep : {nested(100000, "(", "1", ")"), nested(100000, "-", "1", ""),
-                                  nested(100000, "!", ".T.", ""), nested(100000, "ABS(", "1", ")"),
-                                  nested(100000, "arr[", "1", "]"), nested(100000, "x:=", "1", ""),
-                                  nested(kMaxExprNesting + 1, "(", "1", ")")}) {
+  for (const std::string& deep :
+       {nested(100000, "(", "1", ")"), nested(100000, "-", "1", ""), nested(100000, "!", ".T.", ""),
+        nested(100000, "ABS(", "1", ")"), nested(100000, "arr[", "1", "]"), nested(100000, "x:=", "1", ""),
+        nested(kMaxExprNesting + 1, "(", "1", ")")}) {
     ErrorInfo e = compileError(deep);
     EXPECT_EQ(e.kind, ErrorKind::Syntax);
     EXPECT_EQ(e.description, "Syntax error: expression nested too deeply");

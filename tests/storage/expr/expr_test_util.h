@@ -20,30 +20,44 @@ inline void buildStation(FakeScope& s) {
     s.addArea(alias, {F{"CODE", 'C', 6}, F{"NAME", 'C', 20}});
     s.append({Value(std::string(alias).substr(0, 3) + "01"), Value("name")});
   };
-  for (const char* a : {"Farmer", "Company", "Product", "Employee", "WHouse", "Unit", "TruckDt",
-                        "Moisture", "Mixture", "Quality", "Consec", "RepList"})
+  for (const char* a : {"Farmer", "Company", "Product", "Employee", "WHouse", "Unit", "TruckDt", "Moisture", "Mixture",
+                        "Quality", "Consec", "RepList"})
     codeTable(a);
-  s.addArea("detail", {F{"COMPANY", 'C', 6}, F{"CODE", 'C', 6}, F{"PRODUCT", 'C', 6},
-                       F{"WHOUSE", 'C', 3}, F{"FARMER", 'C', 6}, F{"DOC_DATE", 'D', 8},
-                       F{"DOC_NO", 'C', 8}, F{"AMOUNT", 'N', 12, 2}});
-  s.append({Value("D-CO"), Value("D-CD"), Value("D-PR"), Value("W2"), Value("F9"),
-            Value::date(makeDate(2024, 3, 6)), Value("DOC00077"), Value(1500.25)});
+  s.addArea("detail", {F{"COMPANY", 'C', 6}, F{"CODE", 'C', 6}, F{"PRODUCT", 'C', 6}, F{"WHOUSE", 'C', 3},
+                       F{"FARMER", 'C', 6}, F{"DOC_DATE", 'D', 8}, F{"DOC_NO", 'C', 8}, F{"AMOUNT", 'N', 12, 2}});
+  s.append({Value("D-CO"), Value("D-CD"), Value("D-PR"), Value("W2"), Value("F9"), Value::date(makeDate(2024, 3, 6)),
+            Value("DOC00077"), Value(1500.25)});
   s.addArea("head", {F{"COMPANY", 'C', 6}});
   s.append({Value("H-CO")});
   s.addArea("status", {F{"CODE", 'C', 6}, F{"COMPANY", 'C', 6}, F{"PRODUCT", 'C', 6}});
   s.append({Value("S-CD"), Value("S-CO"), Value("S-PR")});
-  s.addArea("wdata", {F{"TICKET", 'C', 8},  F{"DAYIN", 'D', 8},    F{"TMIN", 'C', 5},
-                      F{"TRUCK", 'C', 10},  F{"COMPANY", 'C', 6},  F{"PRODUCT", 'C', 6},
-                      F{"CODE", 'C', 6},    F{"WHOUSE", 'C', 3},   F{"DATE", 'D', 8},
-                      F{"TIME", 'C', 8},    F{"STAT", 'C', 1},     F{"ACCOUNT", 'C', 6},
-                      F{"INDENT", 'C', 15}, F{"RECORD", 'C', 15},  F{"QUALITY", 'C', 3},
-                      F{"MOISTURE", 'C', 3}, F{"MIXTURE", 'C', 3}, F{"REMARK4", 'C', 20},
-                      F{"REMARK1", 'C', 20}, F{"WIN", 'N', 8},     F{"PAID", 'L', 1}});
-  s.append({Value("00012345"), Value::date(makeDate(2024, 3, 5)), Value("08:30"), Value("70-1234"),
-            Value("C001"), Value("P01"), Value("K1"), Value("W1"), Value::date(makeDate(2024, 2, 1)),
-            Value("10:15:00"), Value("2"), Value("A01"), Value("202403050123456"),
-            Value("202403050123499"), Value("Q1"), Value("M1"), Value("X1"),
-            Value("PO-2024-000123"), Value(th("หมายเหตุ")), Value(12345), Value(true)});
+  s.addArea("wdata", {F{"TICKET", 'C', 8},  F{"DAYIN", 'D', 8},    F{"TMIN", 'C', 5},     F{"TRUCK", 'C', 10},
+                      F{"COMPANY", 'C', 6}, F{"PRODUCT", 'C', 6},  F{"CODE", 'C', 6},     F{"WHOUSE", 'C', 3},
+                      F{"DATE", 'D', 8},    F{"TIME", 'C', 8},     F{"STAT", 'C', 1},     F{"ACCOUNT", 'C', 6},
+                      F{"INDENT", 'C', 15}, F{"RECORD", 'C', 15},  F{"QUALITY", 'C', 3},  F{"MOISTURE", 'C', 3},
+                      F{"MIXTURE", 'C', 3}, F{"REMARK4", 'C', 20}, F{"REMARK1", 'C', 20}, F{"WIN", 'N', 8},
+                      F{"PAID", 'L', 1}});
+  s.append({Value("00012345"),
+            Value::date(makeDate(2024, 3, 5)),
+            Value("08:30"),
+            Value("70-1234"),
+            Value("C001"),
+            Value("P01"),
+            Value("K1"),
+            Value("W1"),
+            Value::date(makeDate(2024, 2, 1)),
+            Value("10:15:00"),
+            Value("2"),
+            Value("A01"),
+            Value("202403050123456"),
+            Value("202403050123499"),
+            Value("Q1"),
+            Value("M1"),
+            Value("X1"),
+            Value("PO-2024-000123"),
+            Value(th("หมายเหตุ")),
+            Value(12345),
+            Value(true)});
 }
 
 class ExprTest : public ::testing::Test {

@@ -96,13 +96,9 @@ class FakeScope : public DataScope {
   bool eof() const override { return empty() || cur().recno > cur().records.size(); }
   bool bof() const override { return empty() || cur().records.empty(); }
   bool found() const override { return !empty() && cur().found; }
-  bool deleted() const override {
-    return !eof() && cur().deleted.at(cur().recno - 1);
-  }
+  bool deleted() const override { return !eof() && cur().deleted.at(cur().recno - 1); }
   std::uint32_t recno() const override { return empty() ? 0 : cur().recno; }
-  std::uint32_t reccount() const override {
-    return empty() ? 0 : static_cast<std::uint32_t>(cur().records.size());
-  }
+  std::uint32_t reccount() const override { return empty() ? 0 : static_cast<std::uint32_t>(cur().records.size()); }
 
  private:
   struct Area {

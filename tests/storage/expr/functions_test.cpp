@@ -101,8 +101,8 @@ TEST_F(Functions, DatesAndTheirTexts) {
       {"CMONTH(e)", "C:"},
   });
   // Texts that are no date give the empty date.
-  for (const char* bad : {"", "abc", "31/02/2024", "13/13/2024", "32/01/2024", "00/01/2024",
-                          "05-03-2024", "05/03/2024x", "//", "๐๕/๐๓/๒๕๖๗"}) {
+  for (const char* bad : {"", "abc", "31/02/2024", "13/13/2024", "32/01/2024", "00/01/2024", "05-03-2024",
+                          "05/03/2024x", "//", "๐๕/๐๓/๒๕๖๗"}) {
     store.set("s", th(bad));
     EXPECT_EQ(eval("CTOD(s)"), Value::date(kEmptyDate)) << bad;
     EXPECT_EQ(eval("EMPTY(CTOD(s))"), Value(true)) << bad;
@@ -112,26 +112,11 @@ TEST_F(Functions, DatesAndTheirTexts) {
 TEST_F(Functions, TextFunctionsCountBytesOfThaiText) {
   store.set("u", th("น้ำ"));  // a consonant, a tone mark and a vowel: three bytes
   check({
-      {"SUBSTR(t,2,3)", "C:ขคง"},
-      {"SUBSTR(t,2)", "C:ขคงจ"},
-      {"SUBSTR(t,-2)", "C:งจ"},
-      {"SUBSTR(t,0,1)", "C:ก"},
-      {"SUBSTR(t,6)", "C:"},
-      {"SUBSTR(t,2,0)", "C:"},
-      {"SUBSTR(t,2,-1)", "C:"},
-      {"LEFT(t,2)", "C:กข"},
-      {"LEFT(t,-1)", "C:"},
-      {"LEFT(t,99)", "C:กขคงจ"},
-      {"RIGHT(t,2)", "C:งจ"},
-      {"RIGHT(t,0)", "C:"},
-      {"RIGHT(t,99)", "C:กขคงจ"},
-      {"LEN(t)", "N:5"},
-      {"LEN(u)", "N:3"},
-      {"LEFT(u,1)", "C:น"},
-      {"UPPER(t+'a')", "C:กขคงจA"},
-      {"AT('ค',t)", "N:3"},
-      {"ASC(t)", "N:161"},
-      {"PADL(t,7)", "C:  กขคงจ"},
+      {"SUBSTR(t,2,3)", "C:ขคง"},   {"SUBSTR(t,2)", "C:ขคงจ"}, {"SUBSTR(t,-2)", "C:งจ"}, {"SUBSTR(t,0,1)", "C:ก"},
+      {"SUBSTR(t,6)", "C:"},        {"SUBSTR(t,2,0)", "C:"},   {"SUBSTR(t,2,-1)", "C:"}, {"LEFT(t,2)", "C:กข"},
+      {"LEFT(t,-1)", "C:"},         {"LEFT(t,99)", "C:กขคงจ"}, {"RIGHT(t,2)", "C:งจ"},   {"RIGHT(t,0)", "C:"},
+      {"RIGHT(t,99)", "C:กขคงจ"},   {"LEN(t)", "N:5"},         {"LEN(u)", "N:3"},        {"LEFT(u,1)", "C:น"},
+      {"UPPER(t+'a')", "C:กขคงจA"}, {"AT('ค',t)", "N:3"},      {"ASC(t)", "N:161"},      {"PADL(t,7)", "C:  กขคงจ"},
       {"PADR(t,3)", "C:กขค"},
   });
 }
@@ -225,14 +210,23 @@ TEST_F(Functions, NumbersAndMisc) {
 }
 
 TEST_F(Functions, AreaStateComesFromTheCurrentArea) {
-  check({{"RECNO()", "N:1"}, {"RECCOUNT()", "N:1"}, {"LASTREC()", "N:1"}, {"EOF()", "L:.F."},
-         {"DELETED()", "L:.F."}, {"FOUND()", "L:.F."}});
+  check({{"RECNO()", "N:1"},
+         {"RECCOUNT()", "N:1"},
+         {"LASTREC()", "N:1"},
+         {"EOF()", "L:.F."},
+         {"DELETED()", "L:.F."},
+         {"FOUND()", "L:.F."}});
   scope.setDeleted(true);
   scope.setFound(true);
   check({{"DELETED()", "L:.T."}, {"FOUND()", "L:.T."}});
   scope.go(2);  // past the last record: the phantom record
-  check({{"EOF()", "L:.T."}, {"RECNO()", "N:2"}, {"code", "C:      "}, {"code=''", "L:.T."},
-         {"DTOS(dayin)", "C:        "}, {"win", "N:0"}, {"paid", "L:.F."}});
+  check({{"EOF()", "L:.T."},
+         {"RECNO()", "N:2"},
+         {"code", "C:      "},
+         {"code=''", "L:.T."},
+         {"DTOS(dayin)", "C:        "},
+         {"win", "N:0"},
+         {"paid", "L:.F."}});
   EvalContext bare{nullptr, &store};
   EXPECT_EQ(compile("EOF()")->eval(bare), Value(true));
   EXPECT_EQ(compile("RECNO()")->eval(bare), Value(0.0));
@@ -292,9 +286,9 @@ TEST_F(Functions, WrongArgumentsNameTheFunction) {
 }
 
 TEST_F(Functions, HugeTextsAreRefusedNotBuilt) {
-  for (const char* text : {"SPACE(1000000000000)", "REPLICATE('ab', 1000000000)", "PADL('a', 1000000000)", "STR(1, 1000000000)",
-                           "REPLICATE(REPLICATE('x', 1000000), 2)",
-                           "SPACE(1000000) + SPACE(1000000)"}) {
+  for (const char* text :
+       {"SPACE(1000000000000)", "REPLICATE('ab', 1000000000)", "PADL('a', 1000000000)", "STR(1, 1000000000)",
+        "REPLICATE(REPLICATE('x', 1000000), 2)", "SPACE(1000000) + SPACE(1000000)"}) {
     ErrorInfo e = errorOf(text);
     EXPECT_EQ(e.description, "String overflow") << text;
     EXPECT_GT(e.exprPos, 0) << text;
@@ -302,17 +296,13 @@ TEST_F(Functions, HugeTextsAreRefusedNotBuilt) {
 }
 
 TEST_F(Functions, RegisteringIsOneCallAndReplacesEarlierOnes) {
-  registerFunction("MYTWICE", 1, 1, [](EvalContext&, std::span<const Value> a) {
-    return Value(a[0].number() * 2);
-  });
+  registerFunction("MYTWICE", 1, 1, [](EvalContext&, std::span<const Value> a) { return Value(a[0].number() * 2); });
   auto e = compile("mytwice(21)");
   EXPECT_EQ(e->eval(ctx), Value(42.0));
   // The system's own functions are called by their full name only.
   EXPECT_EQ(errorOf("MYTW(21)").kind, ErrorKind::UnknownFunction);
   // A compiled call picks up a replacement.
-  registerFunction("MyTwice", 1, 1, [](EvalContext&, std::span<const Value> a) {
-    return Value(a[0].number() * 3);
-  });
+  registerFunction("MyTwice", 1, 1, [](EvalContext&, std::span<const Value> a) { return Value(a[0].number() * 3); });
   EXPECT_EQ(e->eval(ctx), Value(63.0));
   // Arguments are counted before the function runs; a wrong type inside it
   // names it.
@@ -324,12 +314,13 @@ TEST_F(Functions, RegisteringIsOneCallAndReplacesEarlierOnes) {
   EXPECT_EQ(err.description, "Argument error in MYTWICE: number expected, got C");
 
   // An abbreviable registration takes abbreviations unless they are ambiguous.
-  registerFunction("MYHALF", 1, 1, [](EvalContext&, std::span<const Value> a) {
-    return Value(a[0].number() / 2);
-  }, true);
+  registerFunction(
+      "MYHALF", 1, 1, [](EvalContext&, std::span<const Value> a) { return Value(a[0].number() / 2); }, true);
   EXPECT_EQ(eval("myha(8)"), Value(4.0));
-  registerFunction("ZZTESTONE", 0, 0, [](EvalContext&, std::span<const Value>) { return Value(1); }, true);
-  registerFunction("ZZTESTTWO", 0, 0, [](EvalContext&, std::span<const Value>) { return Value(2); }, true);
+  registerFunction(
+      "ZZTESTONE", 0, 0, [](EvalContext&, std::span<const Value>) { return Value(1); }, true);
+  registerFunction(
+      "ZZTESTTWO", 0, 0, [](EvalContext&, std::span<const Value>) { return Value(2); }, true);
   EXPECT_EQ(eval("zztestt()"), Value(2.0));
   err = errorOf("zzte()");
   EXPECT_EQ(err.kind, ErrorKind::UnknownFunction);

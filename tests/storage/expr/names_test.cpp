@@ -47,8 +47,7 @@ TEST_F(Names, EveryBuiltInKeyRelationAndSearchTextEvaluates) {
       {"status->product", "S-PR  "},
       // Searches in browses.
       {"RepList->code+RepList->name", "Rep01 name" + std::string(16, ' ')},
-      {"wdata->Ticket+dtoc(wdata->Date)+wdata->Remark1",
-       "0001234501/02/2024" + th("หมายเหตุ") + std::string(12, ' ')},
+      {"wdata->Ticket+dtoc(wdata->Date)+wdata->Remark1", "0001234501/02/2024" + th("หมายเหตุ") + std::string(12, ' ')},
       {"wdata->ticket+dtoc(wdata->dayin)+wdata->tmin+wdata->truck+tran(wdata->win,\"99,999\")",
        "0001234505/03/202408:3070-1234   12,345"},
       // Positioning in code browses.

@@ -37,12 +37,12 @@ std::string entriesOnly(std::istream& in) {
 }
 
 TEST(AdminWalk, PrintsTheManifestOfEveryFixture) {
-  const char* pairs[][2] = {{"WDATA1", "WDATA1"}, {"WDATA12", "WDATA1"}, {"WDATA13", "WDATA1"},
-                            {"STOCK", "STOCK"},   {"DATEKEY", "KEYTEST"}, {"DESCDT", "KEYTEST"},
-                            {"INTKEY", "KEYTEST"}, {"NUMKEY", "KEYTEST"}, {"UNIQFOR", "KEYTEST"}};
+  const char* pairs[][2] = {{"WDATA1", "WDATA1"},  {"WDATA12", "WDATA1"},  {"WDATA13", "WDATA1"},
+                            {"STOCK", "STOCK"},    {"DATEKEY", "KEYTEST"}, {"DESCDT", "KEYTEST"},
+                            {"INTKEY", "KEYTEST"}, {"NUMKEY", "KEYTEST"},  {"UNIQFOR", "KEYTEST"}};
   for (auto& p : pairs) {
     AdminRun r = admin("walk " + test::peerFixture(std::string(p[0]) + ".NTX") + " --table " +
-                  test::peerFixture(std::string(p[1]) + ".DBF"));
+                       test::peerFixture(std::string(p[1]) + ".DBF"));
     EXPECT_EQ(r.status, 0) << p[0];
     std::ifstream want(test::peerFixture(std::string(p[0]) + ".NTX.manifest.txt"));
     std::istringstream got(r.out);
@@ -73,11 +73,13 @@ TEST(AdminSeek, AnswersAsTheProgramSeeks) {
   };
   for (const Case& c : cases) {
     AdminRun r = admin("seek " + test::peerFixture(std::string(c.ntx) + ".NTX") + " --table " +
-                  test::peerFixture(std::string(c.dbf) + ".DBF") + " " + c.args);
+                       test::peerFixture(std::string(c.dbf) + ".DBF") + " " + c.args);
     EXPECT_EQ(r.status, 0) << c.ntx << " " << c.args;
     EXPECT_EQ(r.out, c.out) << c.ntx << " " << c.args;
   }
-  EXPECT_EQ(admin("seek " + test::peerFixture("NUMKEY.NTX") + " --table " + test::peerFixture("KEYTEST.DBF") + " abc").status, 2);
+  EXPECT_EQ(
+      admin("seek " + test::peerFixture("NUMKEY.NTX") + " --table " + test::peerFixture("KEYTEST.DBF") + " abc").status,
+      2);
 }
 
 TEST(AdminWalk, DamagedIndexIsAnErrorNotACrash) {

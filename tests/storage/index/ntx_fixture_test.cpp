@@ -15,13 +15,12 @@
 namespace wb {
 namespace {
 
-
 struct Fixture {
   const char* ntx;
   const char* dbf;
 };
 const Fixture kFixtures[] = {
-    {"DATEKEY.NTX", "KEYTEST.DBF"}, {"DESCDT.NTX", "KEYTEST.DBF"}, {"INTKEY.NTX", "KEYTEST.DBF"},
+    {"DATEKEY.NTX", "KEYTEST.DBF"}, {"DESCDT.NTX", "KEYTEST.DBF"},  {"INTKEY.NTX", "KEYTEST.DBF"},
     {"NUMKEY.NTX", "KEYTEST.DBF"},  {"UNIQFOR.NTX", "KEYTEST.DBF"}, {"STOCK.NTX", "STOCK.DBF"},
     {"WDATA1.NTX", "WDATA1.DBF"},   {"WDATA12.NTX", "WDATA1.DBF"},  {"WDATA13.NTX", "WDATA1.DBF"},
 };
@@ -55,8 +54,7 @@ class PeerIndex : public ::testing::TestWithParam<Fixture> {
   NtxKeyOfRecord keyOf(const test::DbfManifest& dbf) {
     return [this, &dbf](std::uint32_t recno) -> std::optional<std::string> {
       const test::DbfRecord& r = dbf.records.at(recno - 1);
-      if (order_->forText() == "AMT>=0" && std::strtod(r.fields.at("AMT").c_str(), nullptr) < 0)
-        return std::nullopt;
+      if (order_->forText() == "AMT>=0" && std::strtod(r.fields.at("AMT").c_str(), nullptr) < 0) return std::nullopt;
       return test::fixtureKey(dbf, r, order_->keyText(), order_->keySize(), order_->keyDecimals());
     };
   }
@@ -194,16 +192,15 @@ TEST_P(PeerIndex, OurBuildOfTheTableWalksInTheSameKeyOrder) {
     return s;
   };
   std::string theirs = bytes(test::peerFixture(GetParam().ntx)), mine = bytes(path);
-  EXPECT_EQ(mine.substr(0, 2), theirs.substr(0, 2));    // signature (FOR flag)
+  EXPECT_EQ(mine.substr(0, 2), theirs.substr(0, 2));      // signature (FOR flag)
   EXPECT_EQ(mine.substr(12, 10), theirs.substr(12, 10));  // sizes
-  EXPECT_EQ(mine.substr(22), theirs.substr(22));        // texts and flags to the end
+  EXPECT_EQ(mine.substr(22), theirs.substr(22));          // texts and flags to the end
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PeerIndex, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.ntx;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, PeerIndex, ::testing::ValuesIn(kFixtures), [](const auto& info) {
+  std::string n = info.param.ntx;
+  return n.substr(0, n.find('.'));
+});
 
 // The seeks the weighing screens make on order 2, "DTOS(DAYIN)+TMIN+TICKET".
 TEST(PeerIndexSeek, DateKeysOfTheWeighingTable) {

@@ -21,24 +21,23 @@ TEST(NtxKey, NumbersKeepTheirOrderAsBytes) {
       {0.01, 12, 2, "000000000.01"},
       {999999999.99, 12, 2, "999999999.99"},
       {-99999999.99, 12, 2, ",########.##"},
-      {123.456, 12, 2, "000000123.46"},     // rounds half away from zero
-      {-123.455, 12, 2, ",,,,,,+*).(&"},    // -123.46
-      {1.005, 6, 2, "001.01"},              // as the decimal text reads, not 1.00499...
+      {123.456, 12, 2, "000000123.46"},   // rounds half away from zero
+      {-123.455, 12, 2, ",,,,,,+*).(&"},  // -123.46
+      {1.005, 6, 2, "001.01"},            // as the decimal text reads, not 1.00499...
       {2.5, 4, 0, "0003"},
-      {-2.5, 4, 0, ",,,)"},                 // -3
-      {-0.004, 6, 2, "000.00"},             // rounds to zero: no sign
+      {-2.5, 4, 0, ",,,)"},      // -3
+      {-0.004, 6, 2, "000.00"},  // rounds to zero: no sign
       {-350, 6, 0, ",,,)',"},
       {-5, 6, 0, ",,,,,'"},
       {1, 6, 0, "000001"},
       {12345678.9, 12, 2, "012345678.90"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ntxKey(Value(c.value), c.size, c.decimals), c.key)
-        << c.value << " in " << c.size << "." << c.decimals;
+    EXPECT_EQ(ntxKey(Value(c.value), c.size, c.decimals), c.key) << c.value << " in " << c.size << "." << c.decimals;
 
   // Byte order follows numeric order over a spread of values.
-  const double sorted[] = {-99999999.99, -1000.5, -100, -99.99, -1.01, -1, -0.5, -0.1, -0.01,
-                           0, 0.01, 0.1, 0.5, 1, 1.01, 99.99, 100, 1000.5, 999999999.99};
+  const double sorted[] = {-99999999.99, -1000.5, -100, -99.99, -1.01, -1,    -0.5, -0.1,   -0.01,       0,
+                           0.01,         0.1,     0.5,  1,      1.01,  99.99, 100,  1000.5, 999999999.99};
   for (std::size_t i = 1; i < std::size(sorted); ++i)
     EXPECT_LT(ntxKey(Value(sorted[i - 1]), 12, 2), ntxKey(Value(sorted[i]), 12, 2))
         << sorted[i - 1] << " vs " << sorted[i];

@@ -38,12 +38,9 @@ std::string keyFor(int order, std::uint32_t recno) {
                     ("70-" + std::to_string(1000 + recno % 97)).c_str());
       break;
     case 1:  // day, time, ticket
-      std::snprintf(buf, sizeof buf, "202401%02u%02u:%02u%06u", 1 + recno % 28, recno % 24,
-                    (recno * 7) % 60, recno);
+      std::snprintf(buf, sizeof buf, "202401%02u%02u:%02u%06u", 1 + recno % 28, recno % 24, (recno * 7) % 60, recno);
       break;
-    default:
-      std::snprintf(buf, sizeof buf, "C%04u     %c", recno % 50, recno % 2 ? '1' : ' ');
-      break;
+    default: std::snprintf(buf, sizeof buf, "C%04u     %c", recno % 50, recno % 2 ? '1' : ' '); break;
   }
   return buf;
 }
@@ -183,11 +180,8 @@ TEST_F(MultiProcess, CachedReaderSeesAnotherProcessCommit) {
   });
   ASSERT_EQ(waitFor(many), 0);
   EXPECT_EQ(reader->count(), 1900u);
-  for (std::uint32_t r = 1; r <= 2000; r += 7)
-    EXPECT_EQ(reader->contains({keyFor(1, r), r}), r > 100) << r;
-  NtxKeyOfRecord keyOf = [](std::uint32_t r) {
-    return r > 100 ? std::optional(keyFor(1, r)) : std::nullopt;
-  };
+  for (std::uint32_t r = 1; r <= 2000; r += 7) EXPECT_EQ(reader->contains({keyFor(1, r), r}), r > 100) << r;
+  NtxKeyOfRecord keyOf = [](std::uint32_t r) { return r > 100 ? std::optional(keyFor(1, r)) : std::nullopt; };
   EXPECT_TRUE(reader->verify(&keyOf, 2000).ok());
 }
 

@@ -25,8 +25,7 @@ std::string toHex(const std::string& bytes) {
 
 std::string fromHex(const std::string& hex) {
   std::string s;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    s += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) s += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return s;
 }
 
@@ -134,8 +133,8 @@ DbfManifest readDbfManifest(const std::string& path) {
   return m;
 }
 
-std::string fixtureKey(const DbfManifest& m, const DbfRecord& r, const std::string& keyText,
-                       int keySize, int decimals) {
+std::string fixtureKey(const DbfManifest& m, const DbfRecord& r, const std::string& keyText, int keySize,
+                       int decimals) {
   std::string key;
   std::string text = upper(keyText);
   std::size_t start = 0;

@@ -28,7 +28,7 @@ struct DbfRecord {
   std::map<std::string, std::string> fields;
 };
 struct DbfManifest {
-  std::map<std::string, char> types;  // field name -> C N D L
+  std::map<std::string, char> types;                 // field name -> C N D L
   std::map<std::string, std::pair<int, int>> sizes;  // width, decimals
   std::vector<DbfRecord> records;
 };
@@ -36,8 +36,7 @@ DbfManifest readDbfManifest(const std::string& path);
 
 // The key of a record for the fixtures' key texts: fields and DTOS(field)
 // joined with "+", as the key bytes.
-std::string fixtureKey(const DbfManifest& m, const DbfRecord& r, const std::string& keyText,
-                       int keySize, int decimals);
+std::string fixtureKey(const DbfManifest& m, const DbfRecord& r, const std::string& keyText, int keySize, int decimals);
 
 std::string toHex(const std::string& bytes);
 std::string fromHex(const std::string& hex);

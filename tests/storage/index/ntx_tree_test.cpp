@@ -171,9 +171,8 @@ TEST_P(RandomOps, MatchesASortedVector) {
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomOps,
                          ::testing::Values(RandomCase{100, false, false, false},  // 8 keys a page
                                            RandomCase{100, true, true, false},
-                                           RandomCase{246, false, true, false},   // 2 keys a page
-                                           RandomCase{19, false, false, false},
-                                           RandomCase{30, false, true, true}),
+                                           RandomCase{246, false, true, false},  // 2 keys a page
+                                           RandomCase{19, false, false, false}, RandomCase{30, false, true, true}),
                          [](const auto& info) {
                            const RandomCase& c = info.param;
                            return "Key" + std::to_string(c.keySize) + (c.descending ? "Desc" : "") +

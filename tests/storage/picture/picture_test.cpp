@@ -80,8 +80,7 @@ TEST(Picture, Numbers) {
       {7, "9999999", "      7"},
       {0, "99,999", "     0"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(formatPicture(Value(c.n), c.mask), c.want) << c.n << " " << c.mask;
+  for (const auto& c : cases) EXPECT_EQ(formatPicture(Value(c.n), c.mask), c.want) << c.n << " " << c.mask;
   EXPECT_EQ(formatPicture(Value(std::nan("")), "999.9"), "***.*");
 }
 
@@ -129,9 +128,9 @@ TEST(Picture, RoundingAndStr) {
     double n;
     int d;
     double want;
-  } rounds[] = {{2.345, 2, 2.35},   {-2.345, 2, -2.35}, {2.5, 0, 3},      {-2.5, 0, -3},
-                {2.4999, 0, 2},     {1.005, 2, 1.01},   {1234.5, -2, 1200}, {1250, -2, 1300},
-                {0.125, 2, 0.13},   {1e20, 2, 1e20},    {0, 3, 0},         {0.285, 2, 0.29}};
+  } rounds[] = {{2.345, 2, 2.35}, {-2.345, 2, -2.35}, {2.5, 0, 3},        {-2.5, 0, -3},
+                {2.4999, 0, 2},   {1.005, 2, 1.01},   {1234.5, -2, 1200}, {1250, -2, 1300},
+                {0.125, 2, 0.13}, {1e20, 2, 1e20},    {0, 3, 0},          {0.285, 2, 0.29}};
   for (const auto& r : rounds) EXPECT_DOUBLE_EQ(roundHalfAway(r.n, r.d), r.want) << r.n << " " << r.d;
   EXPECT_EQ(numberStr(123.456, 8, 2), "  123.46");
   EXPECT_EQ(numberStr(-5, 4, 0), "  -5");

@@ -20,16 +20,16 @@ TEST(FormatNumber, RoundsLikeStrAndRefusesOverflow) {
       {12.5, 6, 2, " 12.50"},
       {-0.001, 6, 2, "  0.00"},  // negative zero is written as zero
       {-0.0, 4, 0, "   0"},
-      {1.005, 6, 2, "  1.01"},   // the decimal value, not its binary neighbour
+      {1.005, 6, 2, "  1.01"},  // the decimal value, not its binary neighbour
       {2.675, 6, 2, "  2.68"},
-      {-2.5, 3, 0, " -3"},       // half away from zero
+      {-2.5, 3, 0, " -3"},  // half away from zero
       {0.5, 1, 0, "1"},
       {0.05, 3, 0, "  0"},
       {999999999.99, 12, 2, "999999999.99"},
       {-99999999.99, 12, 2, "-99999999.99"},
       {1000000000.0, 12, 2, nullptr},
       {-999999999.99, 12, 2, nullptr},
-      {99.996, 5, 2, nullptr},   // rounds up to 100.00
+      {99.996, 5, 2, nullptr},  // rounds up to 100.00
       {100, 2, 0, nullptr},
       {99, 2, 0, "99"},
       {123456789012.0, 14, 0, "  123456789012"},
@@ -46,9 +46,7 @@ TEST(FormatNumber, RoundsLikeStrAndRefusesOverflow) {
 }
 
 TEST(FieldCodec, EncodesEachTypeAndRejectsBadValues) {
-  auto fields = normalizeFields({fld("name", 'C', 5), fld("amt", 'N', 8, 2), fld("day", 'D'),
-                                 fld("ok", 'L')},
-                                "t.dbf");
+  auto fields = normalizeFields({fld("name", 'C', 5), fld("amt", 'N', 8, 2), fld("day", 'D'), fld("ok", 'L')}, "t.dbf");
   char buf[16];
   struct Case {
     int field;
@@ -130,16 +128,53 @@ TEST(DbfHeader, BadFilesAreClearErrorsNamingTheFile) {
     std::string (*mutate)(std::string);
   } cases[] = {
       {"too short", [](std::string) { return std::string("\x03\x7c\x01"); }},
-      {"version", [](std::string t) { t[0] = '\x8b'; return t; }},
+      {"version",
+       [](std::string t) {
+         t[0] = '\x8b';
+         return t;
+       }},
       {"text file", [](std::string) { return std::string(200, 'x'); }},
-      {"header length", [](std::string t) { t[8] = '\xff'; t[9] = '\x7f'; return t; }},
-      {"record length", [](std::string t) { t[10] = 12; return t; }},
-      {"count beyond end", [](std::string t) { t[4] = 3; return t; }},
-      {"truncated record", [](std::string t) { t.resize(t.size() - 4); return t; }},
-      {"unknown type", [](std::string t) { t[32 + 11] = 'M'; return t; }},
-      {"date width", [](std::string t) { t[32 + 32 + 11] = 'D'; return t; }},
-      {"no terminator", [](std::string t) { t[32 + 64] = 'X'; return t; }},
-      {"empty name", [](std::string t) { t[32] = '\0'; return t; }},
+      {"header length",
+       [](std::string t) {
+         t[8] = '\xff';
+         t[9] = '\x7f';
+         return t;
+       }},
+      {"record length",
+       [](std::string t) {
+         t[10] = 12;
+         return t;
+       }},
+      {"count beyond end",
+       [](std::string t) {
+         t[4] = 3;
+         return t;
+       }},
+      {"truncated record",
+       [](std::string t) {
+         t.resize(t.size() - 4);
+         return t;
+       }},
+      {"unknown type",
+       [](std::string t) {
+         t[32 + 11] = 'M';
+         return t;
+       }},
+      {"date width",
+       [](std::string t) {
+         t[32 + 32 + 11] = 'D';
+         return t;
+       }},
+      {"no terminator",
+       [](std::string t) {
+         t[32 + 64] = 'X';
+         return t;
+       }},
+      {"empty name",
+       [](std::string t) {
+         t[32] = '\0';
+         return t;
+       }},
   };
   for (const Case& c : cases) {
     std::string path = dir / "BAD.DBF";

@@ -29,9 +29,9 @@ class IndexedMultiProcess : public ::testing::Test {
  public:
   void SetUp() override {
     initStorage();
-    createTable(dir / "W", {fld("STAT", 'C', 1), fld("TICKET", 'C', 6), fld("TRUCK", 'C', 20),
-                            fld("COMPANY", 'C', 10), fld("DAYIN", 'D'), fld("TMIN", 'C', 5),
-                            fld("ACCOUNT", 'C', 1), fld("WRITER", 'N', 2), fld("SEQ", 'N', 6)});
+    createTable(dir / "W", {fld("STAT", 'C', 1), fld("TICKET", 'C', 6), fld("TRUCK", 'C', 20), fld("COMPANY", 'C', 10),
+                            fld("DAYIN", 'D'), fld("TMIN", 'C', 5), fld("ACCOUNT", 'C', 1), fld("WRITER", 'N', 2),
+                            fld("SEQ", 'N', 6)});
     WorkAreas w;
     EXPECT_TRUE(w.open(dir / "W", "wdata", OpenMode::Exclusive));
     for (int n = 0; n < 3; ++n) w.cur().createIndex(dir / kFiles[n], kKeys[n]);
@@ -87,9 +87,9 @@ int readerBody(IndexedMultiProcess* t, Child& me, unsigned seed) {
       a.goTop();
     std::string prev;
     for (int s = 0; s < 40 && !a.eof(); ++s, a.skip()) {
-      std::string key = padRight(a.evaluate(keyOf[static_cast<std::size_t>(n - 1)]).text(),
-                                 static_cast<std::size_t>(o->keySize()));
-      if (key < prev) return 10;                               // a step back in key order
+      std::string key =
+          padRight(a.evaluate(keyOf[static_cast<std::size_t>(n - 1)]).text(), static_cast<std::size_t>(o->keySize()));
+      if (key < prev) return 10;                              // a step back in key order
       if (!o->contains(OrderKey{key, a.recno()})) return 11;  // a record without its key
       prev = key;
     }

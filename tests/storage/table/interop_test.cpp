@@ -31,12 +31,9 @@ std::string manifestText(const DbfField& f, const Value& v) {
       }
       return s + "\"";
     }
-    case 'N':
-      return trim(formatNumber(v.number(), f.width, f.decimals).value_or("?"));
-    case 'D':
-      return trim(DTOS(v.dateValue()));
-    default:
-      return v.logical() ? "T" : "F";
+    case 'N': return trim(formatNumber(v.number(), f.width, f.decimals).value_or("?"));
+    case 'D': return trim(DTOS(v.dateValue()));
+    default: return v.logical() ? "T" : "F";
   }
 }
 
@@ -71,15 +68,18 @@ TEST(PeerTables, EveryValueMatchesTheManifest) {
           ASSERT_EQ(cols.size(), a.fields().size() + 2);
           for (std::size_t i = 0; i < a.fields().size(); ++i) {
             const DbfField& f = a.fields()[i];
-            EXPECT_EQ(cols[i + 2], f.name + ":" + f.type + ":" + std::to_string(f.width) + ":" +
-                                       std::to_string(f.decimals));
+            EXPECT_EQ(cols[i + 2],
+                      f.name + ":" + f.type + ":" + std::to_string(f.width) + ":" + std::to_string(f.decimals));
           }
         }
         continue;
       }
       ++rows;
       auto recno = static_cast<std::uint32_t>(std::stoul(cols[0]));
-      if (rows == 1) a.goTop(); else a.skip();
+      if (rows == 1)
+        a.goTop();
+      else
+        a.skip();
       ASSERT_EQ(a.recno(), recno);
       deleted += a.deleted();
       EXPECT_EQ(a.deleted(), cols[1] == "1") << recno;
@@ -101,16 +101,14 @@ TEST(PeerTables, EveryValueMatchesTheManifest) {
   }
 }
 
-bool pythonDbfAvailable() {
-  return std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
-}
+bool pythonDbfAvailable() { return std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0; }
 
 TEST(PythonDbf, ReadsOurTableWithTheSameValues) {
   if (!pythonDbfAvailable()) GTEST_SKIP() << "/usr/bin/python3 cannot import dbf";
   ScratchDir dir;
   std::string path = dir / "OURS.DBF";
-  createTable(path, {fld("NAME", 'C', 20), fld("AMT", 'N', 12, 2), fld("CNT", 'N', 5), fld("DAY", 'D'),
-                     fld("OK", 'L')});
+  createTable(path,
+              {fld("NAME", 'C', 20), fld("AMT", 'N', 12, 2), fld("CNT", 'N', 5), fld("DAY", 'D'), fld("OK", 'L')});
   struct Row {
     std::string name;
     double amt;
@@ -166,8 +164,8 @@ TEST(PythonDbf, ReadsOurTableWithTheSameValues) {
     }
     char amt[32];
     std::snprintf(amt, sizeof amt, "%.2f", r.amt);
-    std::string want = std::string(r.del ? "1" : "0") + "|" + hex + "|" + amt + "|" +
-                       std::to_string(r.cnt) + "|" + trim(DTOS(r.day)) + "|" + (r.ok ? "T" : "F");
+    std::string want = std::string(r.del ? "1" : "0") + "|" + hex + "|" + amt + "|" + std::to_string(r.cnt) + "|" +
+                       trim(DTOS(r.day)) + "|" + (r.ok ? "T" : "F");
     EXPECT_EQ(line, want);
   }
 }

@@ -3,8 +3,8 @@
 // release of a killed process's locks. Children open their own tables
 // after fork() and report through their exit status and a pipe.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <functional>
 #include <set>
 
-#include "storage/table/work_areas.h"
 #include "child_process.h"
+#include "storage/table/work_areas.h"
 #include "test_support.h"
 
 namespace wb {
@@ -111,8 +111,8 @@ TEST_F(MultiProcess, OpeningWhileAnotherAppendsWithoutTheAppendLock) {
     ::close(fd);
     return 0;
   };
-  for (const auto& [what, body] : {std::pair{"under the file lock", underFileLock},
-                                   std::pair{"another engine's, unlocked", lockless}}) {
+  for (const auto& [what, body] :
+       {std::pair{"under the file lock", underFileLock}, std::pair{"another engine's, unlocked", lockless}}) {
     Child c(body);
     ASSERT_TRUE(c.hear()) << what;
     std::uint32_t before = 0;
@@ -328,7 +328,6 @@ TEST_F(MultiProcess, KilledProcessReleasesItsLocks) {
   w.close();
   EXPECT_TRUE(w.open(path, "s", OpenMode::Exclusive));
 }
-
 
 TEST_F(MultiProcess, PackKilledAtAnyMomentLeavesTheOldTableOrTheNew) {
   std::string big = dir / "BIG.DBF";

@@ -122,8 +122,7 @@ inline void installMemoryIndexes() {
   IndexBackend b;
   b.open = [](const std::string& path, OpenMode) -> std::unique_ptr<Order> {
     auto it = memoryIndexes().find(path);
-    if (it == memoryIndexes().end())
-      raise(ErrorKind::NotFound, "no such memory index", path);
+    if (it == memoryIndexes().end()) raise(ErrorKind::NotFound, "no such memory index", path);
     return std::make_unique<MemoryOrder>(path, it->second);
   };
   b.build = [](const std::string& path, const OrderSpec& spec, const std::vector<OrderKey>& entries,
@@ -197,8 +196,8 @@ inline CompiledText compileTestText(std::string_view text) {
 
 inline void installTestCompiler() { setTextCompiler(compileTestText); }
 
-using test::ScratchDir;
 using test::readFile;
+using test::ScratchDir;
 using test::writeFile;
 
 inline DbfField fld(const char* name, char type, int width = 0, int dec = 0) {

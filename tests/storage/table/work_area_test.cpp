@@ -21,8 +21,7 @@ class WorkAreaTest : public ::testing::Test {
   // the given codes in record order.
   std::string makeTable(const std::string& name, std::vector<std::string> codes) {
     std::string path = dir / name;
-    createTable(path, {fld("CODE", 'C', 5), fld("WH", 'C', 3), fld("QTY", 'N', 8, 2), fld("DAY", 'D'),
-                       fld("OK", 'L')});
+    createTable(path, {fld("CODE", 'C', 5), fld("WH", 'C', 3), fld("QTY", 'N', 8, 2), fld("DAY", 'D'), fld("OK", 'L')});
     w.select(0);
     EXPECT_TRUE(w.open(path, "FILL", OpenMode::Exclusive));
     for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -137,7 +136,10 @@ TEST_F(WorkAreaTest, AliasesSelectionAndTheNetworkErrorFlag) {
   EXPECT_EQ(w.current(), 1);
   ASSERT_TRUE(w.open(other, "Wdata", OpenMode::Shared));
   EXPECT_EQ(w.areaNumber("WDATA"), 1);
-  expectError(ErrorKind::Generic, [&] { w.select(2); w.open(path, "wData"); });  // alias taken
+  expectError(ErrorKind::Generic, [&] {
+    w.select(2);
+    w.open(path, "wData");
+  });  // alias taken
   expectError(ErrorKind::UnknownName, [&] { w.select("nothere"); });
   w.select("stock");
   EXPECT_EQ(w.current(), 3);
@@ -191,7 +193,7 @@ TEST_F(WorkAreaTest, RecordAndFileLocksBetweenTwoAreasOfOneProcess) {
   EXPECT_FALSE(a.appendBlank());
   EXPECT_TRUE(w.netErr());
   b.goTo(3);
-  EXPECT_TRUE(b.lockRecord());   // granted under its own file lock
+  EXPECT_TRUE(b.lockRecord());  // granted under its own file lock
   b.setField("CODE", Value("Z"));
   w.unlockAll();
   EXPECT_TRUE(a.lockRecord());
@@ -249,11 +251,8 @@ TEST_F(WorkAreaTest, OrdersSeekSkipAndKeyPosition) {
     const char* at;  // nullptr: EOF
   } cases[] = {
       {"B", false, true, "B1"},  // a shorter value matches the first key it begins
-      {"B2", false, true, "B2"},
-      {"D", false, false, nullptr},
-      {"D", true, false, "E"},
-      {"Z", true, false, nullptr},
-      {"", false, true, "A"},
+      {"B2", false, true, "B2"},   {"D", false, false, nullptr}, {"D", true, false, "E"},
+      {"Z", true, false, nullptr}, {"", false, true, "A"},
   };
   for (const Case& c : cases) {
     bool f = a.seek(Value(c.key), c.soft);
@@ -392,8 +391,7 @@ TEST_F(WorkAreaTest, KeyChangesReachEachOrderInOneUpdate) {
   std::vector<std::string> codes = walk(a);
   EXPECT_EQ(codes.size(), 54u);
   EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
-  EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 3),
-            (std::vector<std::string>{"AA", "AB", "C"}));
+  EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 3), (std::vector<std::string>{"AA", "AB", "C"}));
 }
 
 // Under the file lock (or exclusive use) an appended record is written
@@ -514,7 +512,8 @@ TEST_F(WorkAreaTest, PackNeedsExclusiveUseAndRebuildsOrders) {
             static_cast<std::uintmax_t>(t->header().headerLength + 2 * t->recordLength() + 1));
   // No temporary files left beside it.
   int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.path().string().find(".new-") != std::string::npos;
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    files += e.path().string().find(".new-") != std::string::npos;
   EXPECT_EQ(files, 0);
 }
 
@@ -560,8 +559,7 @@ TEST_F(WorkAreaTest, CopyToExportAndAppendFromText) {
 
   std::string txt = dir / "OUT.TXT";
   EXPECT_EQ(a.exportDelimited(txt, [&] { return a.recno() <= 2; }), 2u);
-  EXPECT_EQ(readFile(txt), "\"A\",\"\",1.00,,F\r\n\"B\"\"q\",\"" + th("ไทย") +
-                               "\",-12.50,20240131,T\r\n\x1A");
+  EXPECT_EQ(readFile(txt), "\"A\",\"\",1.00,,F\r\n\"B\"\"q\",\"" + th("ไทย") + "\",-12.50,20240131,T\r\n\x1A");
 
   std::string lines = dir / "LINES.TXT";
   writeFile(lines, "first line\r\n\r\n" + th("ไทย") + " long line cut to width\nlast\x1Aignored\n");
@@ -572,8 +570,8 @@ TEST_F(WorkAreaTest, CopyToExportAndAppendFromText) {
   EXPECT_EQ(w.cur().appendFromText(lines), 4u);
   std::vector<std::string> got;
   for (w.cur().goTop(); !w.cur().eof(); w.cur().skip()) got.push_back(w.cur().field(0).text());
-  EXPECT_EQ(got, (std::vector<std::string>{"first line  ", "            ",
-                                           (th("ไทย") + " long line").substr(0, 12), "last        "}));
+  EXPECT_EQ(got, (std::vector<std::string>{"first line  ", "            ", (th("ไทย") + " long line").substr(0, 12),
+                                           "last        "}));
 }
 
 TEST_F(WorkAreaTest, CreateAndCopyFileRefuseTablesInUse) {

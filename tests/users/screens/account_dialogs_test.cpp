@@ -188,12 +188,11 @@ TEST_P(PasswordRules, TheOldPasswordIsNeededWhenOneIsSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordRules,
-    ::testing::Values(
-        PasswordCase{"AnyLetterCase", "CLERK", "abc", "xyz1", "XYZ1", kMsgPasswordChanged, true},
-        PasswordCase{"WrongOld", "CLERK", "abd", "xyz1", "xyz1", kMsgWrongOld, false},
-        PasswordCase{"RepeatDiffers", "CLERK", "abc", "xyz1", "xyz2", kMsgRepeatDiffers, false},
-        PasswordCase{"NoneSetAnyOld", "NEWBIE", "any", "first", "first", kMsgPasswordChanged, true},
-        PasswordCase{"NoNewPassword", "CLERK", "abc", "", "", nullptr, false}),
+    ::testing::Values(PasswordCase{"AnyLetterCase", "CLERK", "abc", "xyz1", "XYZ1", kMsgPasswordChanged, true},
+                      PasswordCase{"WrongOld", "CLERK", "abd", "xyz1", "xyz1", kMsgWrongOld, false},
+                      PasswordCase{"RepeatDiffers", "CLERK", "abc", "xyz1", "xyz2", kMsgRepeatDiffers, false},
+                      PasswordCase{"NoneSetAnyOld", "NEWBIE", "any", "first", "first", kMsgPasswordChanged, true},
+                      PasswordCase{"NoNewPassword", "CLERK", "abc", "", "", nullptr, false}),
     [](const ::testing::TestParamInfo<PasswordCase>& i) { return std::string(i.param.label); });
 
 // A blank old password is refused by its field, also when none is set.

@@ -36,11 +36,19 @@ TEST_F(WeighBalances, WeighingKindSigns) {
     SCOPED_TRACE(c.kind);
     const WeighingKind& k = weighingKind(c.kind);
     const char* party = k.partyCodeTable == 1 ? "F001" : "C001";
-    addRecords(k.table, {{{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"COMPANY", Value(party)},
-                          {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")}, {"REMARK4", Value("PO1")},
-                          {"QTY", Value(1000.0)}, {"AMOUNT", Value(8500.0)}, {"CASH", Value(500.0)},
+    addRecords(k.table, {{{"STAT", Value("2")},
+                          {"TICKET", Value("000001")},
+                          {"COMPANY", Value(party)},
+                          {"PRODUCT", Value("P001")},
+                          {"WHOUSE", Value("W01")},
+                          {"REMARK4", Value("PO1")},
+                          {"QTY", Value(1000.0)},
+                          {"AMOUNT", Value(8500.0)},
+                          {"CASH", Value(500.0)},
                           {"DRCR", Value(8000.0)}}});
-    addRecords("ORACC", {{{"CODE", Value("PO1")}, {"COMPANY", Value("C001")}, {"PRODUCT", Value("P001")},
+    addRecords("ORACC", {{{"CODE", Value("PO1")},
+                          {"COMPANY", Value("C001")},
+                          {"PRODUCT", Value("P001")},
                           {"ORWEIGHT", Value(50000.0)}}});
     ASSERT_TRUE(openWeighingScreen(c.kind, 6));
     areas().cur().goTop();
@@ -81,8 +89,12 @@ TEST_F(WeighBalances, MoneyDocumentSigns) {
                {"MON04", "MONEY4", "ARACC", "C001", 0, 300}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    addRecords(c.table, {{{"TICKET", Value("000007")}, {"COMPANY", Value(c.party)}, {"CASH", Value(100.0)},
-                          {"CHEQUE", Value(200.0)}, {"DRCR", Value(50.0)}, {"AMOUNT", Value(350.0)}}});
+    addRecords(c.table, {{{"TICKET", Value("000007")},
+                          {"COMPANY", Value(c.party)},
+                          {"CASH", Value(100.0)},
+                          {"CHEQUE", Value(200.0)},
+                          {"DRCR", Value(50.0)},
+                          {"AMOUNT", Value(350.0)}}});
     open({{c.account, "Account"}, {"AUDIT", "Audit"}, {c.table, "wdata"}});
     UPSTATUS(c.kind, 1);
     EXPECT_EQ(balance(c.account, c.party).value_or(-1), c.balance);
@@ -97,20 +109,32 @@ TEST_F(WeighBalances, MoneyDocumentSigns) {
 
 TEST_F(WeighBalances, SettlementLinesMoveClearButNeverBelowZero) {
   const Date day = makeDate(2024, 3, 1);
-  addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000010")}, {"DAYIN", Value::date(day)},
-                         {"TMIN", Value("08:15")}, {"DRCR", Value(800.0)}, {"CLEAR", Value(300.0)},
+  addRecords("WDATA1", {{{"STAT", Value("2")},
+                         {"TICKET", Value("000010")},
+                         {"DAYIN", Value::date(day)},
+                         {"TMIN", Value("08:15")},
+                         {"DRCR", Value(800.0)},
+                         {"CLEAR", Value(300.0)},
                          {"ACCOUNT", Value(" ")}}});
-  addRecords("WDATA2", {{{"STAT", Value("2")}, {"TICKET", Value("000003")}, {"DAYIN", Value::date(day)},
-                         {"TMIN", Value("09:00")}, {"DRCR", Value(100.0)}, {"ACCOUNT", Value(" ")}}});
+  addRecords("WDATA2", {{{"STAT", Value("2")},
+                         {"TICKET", Value("000003")},
+                         {"DAYIN", Value::date(day)},
+                         {"TMIN", Value("09:00")},
+                         {"DRCR", Value(100.0)},
+                         {"ACCOUNT", Value(" ")}}});
   addRecords("MONEY1", {{{"TICKET", Value("000045")}, {"INDENT", Value("202403011000000")}}});
   auto line = [&](const char* type, const char* ticket, const char* time, double amount) {
     return Row{{"INDENT", Value("202403011000000")}, {"TYPE", Value(type)}, {"TICKET", Value(ticket)},
-               {"DATE", Value::date(day)}, {"TIME", Value(time)}, {"AMOUNT", Value(amount)}};
+               {"DATE", Value::date(day)},           {"TIME", Value(time)}, {"AMOUNT", Value(amount)}};
   };
   addRecords("DETAIL1", {line("REC", "000010", "08:15", 500), line("CAN", "000003", "09:00", 100),
                          line("XXX", "000010", "08:15", 999), line("INV", "999999", "08:15", 1)});
-  open({{"APACC", "Account"}, {"AUDIT", "Audit"}, {"DETAIL1", "detail"}, {"WDATA1", "Data1"},
-        {"WDATA2", "Data2"}, {"MONEY1", "wdata"}});
+  open({{"APACC", "Account"},
+        {"AUDIT", "Audit"},
+        {"DETAIL1", "detail"},
+        {"WDATA1", "Data1"},
+        {"WDATA2", "Data2"},
+        {"MONEY1", "wdata"}});
   areas().find("Data1")->setOrder(3);
   areas().find("Data2")->setOrder(3);
   WorkArea& d = *areas().find("detail");
@@ -150,12 +174,21 @@ TEST_F(WeighBalances, SettlementLinesMoveClearButNeverBelowZero) {
 
 TEST_F(WeighBalances, ProductionLinesCountInTheLinesUnit) {
   addRecords("STOCK1", {{{"TICKET", Value("000001")}, {"INDENT", Value("X")}}});
-  addRecords("DETAIL3", {{{"INDENT", Value("X")}, {"CODE", Value("P001")}, {"WHOUSE", Value("W02")},
-                          {"UNIT", Value("TON")}, {"QTY", Value(2.5)}},
-                         {{"INDENT", Value("X")}, {"CODE", Value("P001")}, {"WHOUSE", Value("W02")},
-                          {"UNIT", Value("LOT")}, {"QTY", Value(7.0)}},
-                         {{"INDENT", Value("X")}, {"CODE", Value("P001")}, {"WHOUSE", Value("W02")},
-                          {"UNIT", Value("NONE")}, {"QTY", Value(3.0)}}});
+  addRecords("DETAIL3", {{{"INDENT", Value("X")},
+                          {"CODE", Value("P001")},
+                          {"WHOUSE", Value("W02")},
+                          {"UNIT", Value("TON")},
+                          {"QTY", Value(2.5)}},
+                         {{"INDENT", Value("X")},
+                          {"CODE", Value("P001")},
+                          {"WHOUSE", Value("W02")},
+                          {"UNIT", Value("LOT")},
+                          {"QTY", Value(7.0)}},
+                         {{"INDENT", Value("X")},
+                          {"CODE", Value("P001")},
+                          {"WHOUSE", Value("W02")},
+                          {"UNIT", Value("NONE")},
+                          {"QTY", Value(3.0)}}});
   open({{"UNIT", "unit"}, {"STOCK", "Stock"}, {"AUDIT", "Audit"}, {"DETAIL3", "detail"}, {"STOCK1", "wdata"}});
   WorkArea& d = *areas().find("detail");
   const double expected[] = {2500, 2507, 2510};  // TON 1000; rate 0 and a missing unit count 1
@@ -170,9 +203,15 @@ TEST_F(WeighBalances, ProductionLinesCountInTheLinesUnit) {
 }
 
 TEST_F(WeighBalances, UnknownKindAndMissingOrderAreReported) {
-  addRecords("WDATA3", {{{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"COMPANY", Value("C001")},
-                         {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")}, {"REMARK4", Value("NOPE")},
-                         {"QTY", Value(10.0)}, {"AMOUNT", Value(85.0)}, {"CASH", Value(85.0)}}});
+  addRecords("WDATA3", {{{"STAT", Value("2")},
+                         {"TICKET", Value("000001")},
+                         {"COMPANY", Value("C001")},
+                         {"PRODUCT", Value("P001")},
+                         {"WHOUSE", Value("W01")},
+                         {"REMARK4", Value("NOPE")},
+                         {"QTY", Value(10.0)},
+                         {"AMOUNT", Value(85.0)},
+                         {"CASH", Value(85.0)}}});
   ASSERT_TRUE(openWeighingScreen(3, 6));
   areas().cur().goTop();
   UPSTATUS("TRK09", 1);
@@ -184,8 +223,8 @@ TEST_F(WeighBalances, UnknownKindAndMissingOrderAreReported) {
   vars().set("CORCTRL", "1");
   UPSTATUS("TRK03", 1);
   ASSERT_EQ(said.messages.size(), 2u);
-  EXPECT_EQ(said.messages[1].text, th(kMsgOrderMissing) + "NOPE" + th(kMsgOrderCustomer) + "C001" +
-                                       th(kMsgOrderProduct) + "P001");
+  EXPECT_EQ(said.messages[1].text,
+            th(kMsgOrderMissing) + "NOPE" + th(kMsgOrderCustomer) + "C001" + th(kMsgOrderProduct) + "P001");
   EXPECT_EQ(said.messages[1].title, th(kTitleOrderMissing));
   EXPECT_EQ(stock("P001", "W01"), -10) << "the rest of the call is done";
   EXPECT_EQ(account("ARACC", "C001"), 0) << "paid in cash";
@@ -194,20 +233,31 @@ TEST_F(WeighBalances, UnknownKindAndMissingOrderAreReported) {
 
 TEST_F(WeighBalances, APaymentDocumentTakesItsLinesAlong) {
   const Date day = makeDate(2024, 3, 1);
-  addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000010")}, {"DAYIN", Value::date(day)},
-                         {"TMIN", Value("08:15")}, {"COMPANY", Value("F001")}, {"DRCR", Value(500.0)}}});
-  addRecords("MONEY1", {{{"TICKET", Value("000045")}, {"COMPANY", Value("F001")}, {"INDENT", Value("I1")},
-                         {"CASH", Value(200.0)}, {"AMOUNT", Value(200.0)}}});
+  addRecords("WDATA1", {{{"STAT", Value("2")},
+                         {"TICKET", Value("000010")},
+                         {"DAYIN", Value::date(day)},
+                         {"TMIN", Value("08:15")},
+                         {"COMPANY", Value("F001")},
+                         {"DRCR", Value(500.0)}}});
+  addRecords("MONEY1", {{{"TICKET", Value("000045")},
+                         {"COMPANY", Value("F001")},
+                         {"INDENT", Value("I1")},
+                         {"CASH", Value(200.0)},
+                         {"AMOUNT", Value(200.0)}}});
   auto line = [&](const char* indent, double amount, bool deleted) {
-    return Row{{"INDENT", Value(indent)}, {"TYPE", Value("REC")}, {"TICKET", Value("000010")},
-               {"DATE", Value::date(day)}, {"TIME", Value("08:15")}, {"AMOUNT", Value(amount)},
+    return Row{{"INDENT", Value(indent)},   {"TYPE", Value("REC")},   {"TICKET", Value("000010")},
+               {"DATE", Value::date(day)},  {"TIME", Value("08:15")}, {"AMOUNT", Value(amount)},
                {"*DELETED", Value(deleted)}};
   };
   // Line 2 was removed earlier while the document was edited; line 3 is
   // another document's.
   addRecords("DETAIL1", {line("I1", 200, false), line("I1", 100, true), line("I2", 50, false)});
-  open({{"APACC", "Account"}, {"AUDIT", "Audit"}, {"DETAIL1", "detail"}, {"WDATA1", "Data1"},
-        {"WDATA2", "Data2"}, {"MONEY1", "wdata"}});
+  open({{"APACC", "Account"},
+        {"AUDIT", "Audit"},
+        {"DETAIL1", "detail"},
+        {"WDATA1", "Data1"},
+        {"WDATA2", "Data2"},
+        {"MONEY1", "wdata"}});
   areas().find("Data1")->setOrder(3);
   areas().find("Data2")->setOrder(3);
   // As the payment screen saved it.
@@ -245,8 +295,12 @@ TEST_F(WeighBalances, APaymentDocumentTakesItsLinesAlong) {
 }
 
 TEST_F(WeighBalances, DeletingAWaitingWeighingMovesNothing) {
-  addRecords("WDATA1", {{{"STAT", Value("1")}, {"TICKET", Value("000001")}, {"COMPANY", Value("F001")},
-                         {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")}, {"QTY", Value(10.0)},
+  addRecords("WDATA1", {{{"STAT", Value("1")},
+                         {"TICKET", Value("000001")},
+                         {"COMPANY", Value("F001")},
+                         {"PRODUCT", Value("P001")},
+                         {"WHOUSE", Value("W01")},
+                         {"QTY", Value(10.0)},
                          {"DRCR", Value(50.0)}}});
   ASSERT_TRUE(openWeighingScreen(1, 6));
   said.answers = {true, true};
@@ -265,12 +319,23 @@ class WeighPurchaseExample : public WeighBalances {
  protected:
   void SetUp() override {
     WeighBalances::SetUp();
-    addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000123")}, {"TRUCK", Value("70-1234")},
-                           {"COMPANY", Value("F001")}, {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")},
-                           {"UNIT", Value("KG")}, {"WIN", Value(12340.0)}, {"WOUT", Value(4560.0)},
-                           {"ADJ_W1", Value(100.0)}, {"ADJ_W2", Value(50.0)}, {"RATE", Value(1.0)},
-                           {"PRICE", Value(8.5)}, {"QTY", Value(7630.0)}, {"AMOUNT", Value(64855.0)},
-                           {"DRCR", Value(64855.0)}, {"DAYIN", Value::date(makeDate(2024, 3, 5))}}});
+    addRecords("WDATA1", {{{"STAT", Value("2")},
+                           {"TICKET", Value("000123")},
+                           {"TRUCK", Value("70-1234")},
+                           {"COMPANY", Value("F001")},
+                           {"PRODUCT", Value("P001")},
+                           {"WHOUSE", Value("W01")},
+                           {"UNIT", Value("KG")},
+                           {"WIN", Value(12340.0)},
+                           {"WOUT", Value(4560.0)},
+                           {"ADJ_W1", Value(100.0)},
+                           {"ADJ_W2", Value(50.0)},
+                           {"RATE", Value(1.0)},
+                           {"PRICE", Value(8.5)},
+                           {"QTY", Value(7630.0)},
+                           {"AMOUNT", Value(64855.0)},
+                           {"DRCR", Value(64855.0)},
+                           {"DAYIN", Value::date(makeDate(2024, 3, 5))}}});
     ASSERT_TRUE(openWeighingScreen(1, 6));
     UPSTATUS("TRK01", 1);
     ASSERT_EQ(stock("P001", "W01"), 7630);
@@ -296,9 +361,8 @@ TEST_F(WeighPurchaseExample, AnEditTakesTheOldFiguresOutAndPutsTheNewIn) {
     changed.push_back(trim(r.at("DESCRIP").text()) + ":" + trim(r.at("OLDDATA").text()) + ">" +
                       trim(r.at("NEWDATA").text()));
   }
-  EXPECT_EQ(changed, (std::vector<std::string>{th("ปรับน้ำหนัก 3") + ":0.00>30.00",
-                                                th("ลงบัญชี") + ":64855.00>64600.00",
-                                                th("จำนวนเงิน") + ":64855.00>64600.00"}));
+  EXPECT_EQ(changed, (std::vector<std::string>{th("ปรับน้ำหนัก 3") + ":0.00>30.00", th("ลงบัญชี") + ":64855.00>64600.00",
+                                               th("จำนวนเงิน") + ":64855.00>64600.00"}));
   auto rec = records("WDATA1").at(0);
   EXPECT_EQ(rec["STAT"].text(), "2");
   EXPECT_EQ(rec["QTY"].number(), 7600);

@@ -1,12 +1,12 @@
 // Browse mode: moving, the display of a record, the pending-truck list,
 // the search lists, which controls are usable, and the buffer's names.
 
+#include "ledger/record_view.h"
 #include "weigh_driver.h"
 #include "weighing/core/edit_buffer.h"
 #include "weighing/core/navigation.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing/core/step_controls.h"
-#include "ledger/record_view.h"
 #include "weighing_fixture.h"
 
 namespace wb {
@@ -39,14 +39,28 @@ class WeighBrowse : public WeighingTest {
   // another order.
   void seedThree() {
     const Date d = makeDate(2024, 3, 5);
-    addRecords("WDATA1",
-               {{{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"DAYIN", Value::date(d)}, {"TMIN", Value("09:00")},
-                 {"TRUCK", Value("B-2")}, {"COMPANY", Value("F002")}, {"PRODUCT", Value("P002")},
-                 {"WHOUSE", Value("W02")}, {"WIN", Value(15000.0)}},
-                {{"STAT", Value("1")}, {"TICKET", Value("000001")}, {"DAYIN", Value::date(d)}, {"TMIN", Value("08:00")},
-                 {"TRUCK", Value("C-3")}, {"WIN", Value(12340.0)}, {"*DELETED", Value(true)}},
-                {{"STAT", Value("1")}, {"TICKET", Value("000003")}, {"DAYIN", Value::date(d)}, {"TMIN", Value("10:00")},
-                 {"TRUCK", Value("A-1")}, {"WIN", Value(9000.0)}}});
+    addRecords("WDATA1", {{{"STAT", Value("2")},
+                           {"TICKET", Value("000002")},
+                           {"DAYIN", Value::date(d)},
+                           {"TMIN", Value("09:00")},
+                           {"TRUCK", Value("B-2")},
+                           {"COMPANY", Value("F002")},
+                           {"PRODUCT", Value("P002")},
+                           {"WHOUSE", Value("W02")},
+                           {"WIN", Value(15000.0)}},
+                          {{"STAT", Value("1")},
+                           {"TICKET", Value("000001")},
+                           {"DAYIN", Value::date(d)},
+                           {"TMIN", Value("08:00")},
+                           {"TRUCK", Value("C-3")},
+                           {"WIN", Value(12340.0)},
+                           {"*DELETED", Value(true)}},
+                          {{"STAT", Value("1")},
+                           {"TICKET", Value("000003")},
+                           {"DAYIN", Value::date(d)},
+                           {"TMIN", Value("10:00")},
+                           {"TRUCK", Value("A-1")},
+                           {"WIN", Value(9000.0)}}});
   }
   RecordingView view;
 
@@ -160,7 +174,7 @@ TEST_F(WeighBrowse, ButtonsByRightsLevel) {
     int level;
     bool weigh, edit, del, print;
   } cases[] = {{0, false, false, false, false}, {1, false, false, false, false}, {2, false, false, false, true},
-               {3, true, false, false, true},   {4, true, true, false, true},     {5, true, true, true, true},
+               {3, true, false, false, true},   {4, true, true, false, true},    {5, true, true, true, true},
                {6, true, true, true, true}};
   for (const auto& c : cases) {
     BrowseButtons b = browseButtons(c.level, 10, false);
@@ -184,8 +198,8 @@ TEST_F(WeighBrowse, WeightsAreTypedOnlyInAnEditWithLevelSixAndTheAccessValue) {
     const char* track;
     const char* key;
     bool allowed;
-  } cases[] = {{6, "7261", "7261", true},   {5, "7261", "7261", false}, {6, "0", "7261", false},
-               {6, "1234", "1234", true},   {6, "7261", "1234", false}, {6, "", "", false},
+  } cases[] = {{6, "7261", "7261", true},  {5, "7261", "7261", false}, {6, "0", "7261", false},
+               {6, "1234", "1234", true},  {6, "7261", "1234", false}, {6, "", "", false},
                {9, " 7261 ", "7261", true}};
   for (const auto& c : cases) {
     vars().set("CTRACK", c.track);
@@ -218,7 +232,8 @@ TEST_F(WeighBrowse, WeightsAreTypedOnlyInAnEditWithLevelSixAndTheAccessValue) {
 TEST_F(WeighBrowse, BufferNamesFormulasAndTemplatesRelyOn) {
   auto names = [](int kind) {
     std::string s;
-    for (const BufferField& f : bufferFields(kind)) s += std::string(f.buffer) + (f.load ? "" : "*") + (f.save ? " " : "! ");
+    for (const BufferField& f : bufferFields(kind))
+      s += std::string(f.buffer) + (f.load ? "" : "*") + (f.save ? " " : "! ");
     return s;
   };
   EXPECT_EQ(names(1),
@@ -233,8 +248,9 @@ TEST_F(WeighBrowse, BufferNamesFormulasAndTemplatesRelyOn) {
             "CTICKET CTRUCK CCOMPANY CREMARK1 CDAYIN CTMIN CWIN CDAYOUT CTMOUT CWOUT CAMOUNT CCASH CDRCR CCHEQUE! ");
   for (int kind = 1; kind <= 5; ++kind)
     for (const BufferField& f : bufferFields(kind))
-      EXPECT_EQ(std::string(f.buffer), (f.buffer == std::string(weighingKind(kind).partyBuffer) ? std::string(f.buffer)
-                                                                                                : "C" + std::string(f.field)));
+      EXPECT_EQ(std::string(f.buffer),
+                (f.buffer == std::string(weighingKind(kind).partyBuffer) ? std::string(f.buffer)
+                                                                         : "C" + std::string(f.field)));
 }
 
 }  // namespace

@@ -125,31 +125,33 @@ TEST_F(WeighLifeCycle, APurchaseTruckFromArrivalToDeparture) {
 
 TEST_F(WeighLifeCycle, PlatesAreFoundExactlyInUpperCaseAndMarkedOnesAreNeverOffered) {
   const std::string longPlate = "ABCDEFGHIJKLMNOPQRST";  // the field's 20
-  addRecords("WDATA1", {
-      {{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"TRUCK", Value("X1")}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000002")}, {"TRUCK", Value("X1")}, {"*DELETED", Value(true)}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000003")}, {"TRUCK", Value("X1")}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000004")}, {"TRUCK", Value("X1")}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000005")}, {"TRUCK", Value("X12")}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000006")}, {"TRUCK", Value(longPlate)}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000007")}, {"TRUCK", Value("GONE")}, {"*DELETED", Value(true)}},
-      {{"STAT", Value("1")}, {"TICKET", Value("000008")}, {"TRUCK", Value(th("กข-99"))}},
-  });
+  addRecords(
+      "WDATA1",
+      {
+          {{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"TRUCK", Value("X1")}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000002")}, {"TRUCK", Value("X1")}, {"*DELETED", Value(true)}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000003")}, {"TRUCK", Value("X1")}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000004")}, {"TRUCK", Value("X1")}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000005")}, {"TRUCK", Value("X12")}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000006")}, {"TRUCK", Value(longPlate)}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000007")}, {"TRUCK", Value("GONE")}, {"*DELETED", Value(true)}},
+          {{"STAT", Value("1")}, {"TICKET", Value("000008")}, {"TRUCK", Value(th("กข-99"))}},
+      });
   ASSERT_TRUE(openWeighingScreen(1, 6));
   const struct {
     std::string typed;
     int step;
     const char* ticket;  // of the record offered
   } cases[] = {
-      {"X1", kStepSecond, "000003"},    // the first appended unmarked waiting one
-      {"x1", kStepSecond, "000003"},    // typed in lower case
-      {"X", kStepFirst, ""},            // no prefix match
+      {"X1", kStepSecond, "000003"},  // the first appended unmarked waiting one
+      {"x1", kStepSecond, "000003"},  // typed in lower case
+      {"X", kStepFirst, ""},          // no prefix match
       {"X12", kStepSecond, "000005"},
       {longPlate + "XYZ", kStepSecond, "000006"},  // cut to the field's width
-      {"GONE", kStepFirst, ""},         // only a marked record waits
+      {"GONE", kStepFirst, ""},                    // only a marked record waits
       {th("กข-99"), kStepSecond, "000008"},
       {"NEW-1", kStepFirst, ""},
-      {"   ", kStepBrowse, ""},         // an empty plate starts nothing
+      {"   ", kStepBrowse, ""},  // an empty plate starts nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -280,11 +282,12 @@ TEST_F(WeighLifeCycle, SaveChecksLeaveTheStepOpenAndWriteNothing) {
 }
 
 TEST_F(WeighLifeCycle, EditsRefusedForSettledOrMarkedRecords) {
-  addRecords("WDATA1", {
-      {{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"DRCR", Value(500.0)}, {"CLEAR", Value(200.0)}},
-      {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"DRCR", Value(500.0)}, {"*DELETED", Value(true)}},
-      {{"STAT", Value("2")}, {"TICKET", Value("000003")}, {"CASH", Value(500.0)}, {"CLEAR", Value(200.0)}},
-  });
+  addRecords("WDATA1",
+             {
+                 {{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"DRCR", Value(500.0)}, {"CLEAR", Value(200.0)}},
+                 {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"DRCR", Value(500.0)}, {"*DELETED", Value(true)}},
+                 {{"STAT", Value("2")}, {"TICKET", Value("000003")}, {"CASH", Value(500.0)}, {"CLEAR", Value(200.0)}},
+             });
   ASSERT_TRUE(openWeighingScreen(1, 6));
   WorkArea& a = *areas().find("wdata");
   const struct {

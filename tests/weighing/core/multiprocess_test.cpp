@@ -117,7 +117,8 @@ int station(int id, int rounds) {
 TEST_F(WeighStations, WeighingAtOnceKeepsTicketsIndexesAndBalancesRight) {
   constexpr int kStations = 3;
   constexpr int kRounds = 30;
-  atOnce(kStations, [](int) { return openStation(); }, [](int i) { return station(i, kRounds); });
+  atOnce(
+      kStations, [](int) { return openStation(); }, [](int i) { return station(i, kRounds); });
 
   std::vector<Row> weighings = records("WDATA1");
   std::set<std::string> tickets;

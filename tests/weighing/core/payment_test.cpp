@@ -28,7 +28,7 @@ class WeighPayment : public ::testing::Test {
 
 struct Typing {
   int layout;
-  int field;     // 1 cash, 2 account, 3 cheque
+  int field;  // 1 cash, 2 account, 3 cheque
   double typed;
   double cash, drcr, cheque;  // after balancing
 };
@@ -37,11 +37,11 @@ struct Typing {
 TEST_F(WeighPayment, TheThousandExampleAndOnwards) {
   split(1000, 1000, 0, 0);
   const Typing steps[] = {
-      {1, 2, 300, 700, 300, 0},     // account typed: cash absorbs
-      {1, 3, 200, 500, 300, 200},   // cheque typed: cash absorbs
-      {1, 1, 2000, 1000, 0, 0},     // cash above the amount: capped, the rest 0
+      {1, 2, 300, 700, 300, 0},           // account typed: cash absorbs
+      {1, 3, 200, 500, 300, 200},         // cheque typed: cash absorbs
+      {1, 1, 2000, 1000, 0, 0},           // cash above the amount: capped, the rest 0
       {1, 1, 250.25, 250.25, 749.75, 0},  // cash typed: the account absorbs
-      {1, 3, 800, 0, 200, 800},     // cheque: cash to 0, account keeps what is missing
+      {1, 3, 800, 0, 200, 800},           // cheque: cash to 0, account keeps what is missing
       {1, 2, 5000, 0, 1000, 0},
   };
   for (const Typing& t : steps) {
@@ -61,11 +61,9 @@ TEST_F(WeighPayment, LayoutsWithoutAPart) {
     double typed;
     double want[3];
   } cases[] = {
-      {2, 1, {0, 0, 400}, 300, {300, 700, 0}},   // hire: the cheque is forced to 0
-      {2, 2, {1000, 0, 0}, 600, {400, 600, 0}},
-      {3, 1, {1000, 0, 0}, 300, {300, 0, 700}},  // loans: the account stays 0
-      {3, 1, {0, 500, 0}, 1000, {1000, 0, 0}},
-      {3, 3, {1000, 0, 0}, 250, {750, 0, 250}},
+      {2, 1, {0, 0, 400}, 300, {300, 700, 0}},  // hire: the cheque is forced to 0
+      {2, 2, {1000, 0, 0}, 600, {400, 600, 0}}, {3, 1, {1000, 0, 0}, 300, {300, 0, 700}},  // loans: the account stays 0
+      {3, 1, {0, 500, 0}, 1000, {1000, 0, 0}},  {3, 3, {1000, 0, 0}, 250, {750, 0, 250}},
   };
   const char* names[] = {"", "CCASH", "CDRCR", "CCHEQUE"};
   for (const auto& c : cases) {

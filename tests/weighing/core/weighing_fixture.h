@@ -50,9 +50,7 @@ class QuitThrows : public ErrorHandler {
 inline Value T(const char* utf8) { return Value(th(utf8)); }
 
 // 5 March 2024, 10:20:30 local time.
-inline std::chrono::system_clock::time_point fixedNow() {
-  return test::localTime(2024, 3, 5, 10, 20, 30);
-}
+inline std::chrono::system_clock::time_point fixedNow() { return test::localTime(2024, 3, 5, 10, 20, 30); }
 
 class WeighingTest : public ::testing::Test {
  protected:
@@ -90,7 +88,8 @@ class WeighingTest : public ::testing::Test {
     WorkAreas& w = areas();
     w.select(0);
     ASSERT_TRUE(w.open(catalogTablePath(*t), "FILL", OpenMode::Exclusive));
-    for (std::size_t i = 1; i <= t->indexes.size(); ++i) w.cur().orderListAdd(catalogIndexPath(*t, static_cast<int>(i)));
+    for (std::size_t i = 1; i <= t->indexes.size(); ++i)
+      w.cur().orderListAdd(catalogIndexPath(*t, static_cast<int>(i)));
     for (const Row& row : rows) {
       ASSERT_TRUE(w.cur().appendBlank());
       for (const auto& [name, value] : row) {
@@ -128,8 +127,8 @@ class WeighingTest : public ::testing::Test {
   }
 
   // The balance of a row of a balance table, nullopt when there is none.
-  std::optional<double> balance(const std::string& file, const std::string& code,
-                                const std::string& whouse = "", const char* field = "BALANCE") {
+  std::optional<double> balance(const std::string& file, const std::string& code, const std::string& whouse = "",
+                                const char* field = "BALANCE") {
     std::optional<double> found;
     int rows = 0;
     for (const Row& r : records(file)) {
@@ -172,18 +171,27 @@ class WeighingTest : public ::testing::Test {
     addRecords("UNIT", {{{"CODE", Value("KG")}, {"NAME", T("กิโลกรัม")}, {"RATE", Value(1.0)}},
                         {{"CODE", Value("TON")}, {"NAME", T("ตัน")}, {"RATE", Value(1000.0)}},
                         {{"CODE", Value("LOT")}, {"NAME", T("กอง")}, {"RATE", Value(0.0)}}});
-    addRecords("PRODUCT", {{{"CODE", Value("P001")}, {"NAME", T("ข้าวเปลือกเจ้า")}, {"PRICE1", Value(8.5)},
-                            {"UNIT1", Value("KG")}, {"PRICE2", Value(8500.0)}, {"UNIT2", Value("TON")}},
-                           {{"CODE", Value("P002")}, {"NAME", T("ข้าวโพด")}, {"PRICE1", Value(12.25)},
-                            {"UNIT1", Value("KG")}, {"PRICE3", Value(11000.0)}, {"UNIT3", Value("TON")}},
-                           {{"CODE", Value("P0021")}, {"NAME", T("ข้าวโพดพิเศษ")}, {"PRICE1", Value(99.0)},
-                            {"UNIT1", Value("KG")}}});
-    addRecords("WHOUSE", {{{"CODE", Value("W01")}, {"NAME", T("โกดัง 1")}},
-                          {{"CODE", Value("W02")}, {"NAME", T("โกดัง 2")}}});
-    addRecords("MOISTURE", {{{"CODE", Value("M15")}, {"NAME", T("ความชื้น 15%")}, {"PRICE", Value(100.0)},
-                             {"WEIGHT", Value(15.0)}}});
-    addRecords("MIXTURE", {{{"CODE", Value("X2")}, {"NAME", T("สิ่งเจือปน 2%")}, {"PRICE", Value(50.0)},
-                            {"WEIGHT", Value(10.0)}}});
+    addRecords(
+        "PRODUCT",
+        {{{"CODE", Value("P001")},
+          {"NAME", T("ข้าวเปลือกเจ้า")},
+          {"PRICE1", Value(8.5)},
+          {"UNIT1", Value("KG")},
+          {"PRICE2", Value(8500.0)},
+          {"UNIT2", Value("TON")}},
+         {{"CODE", Value("P002")},
+          {"NAME", T("ข้าวโพด")},
+          {"PRICE1", Value(12.25)},
+          {"UNIT1", Value("KG")},
+          {"PRICE3", Value(11000.0)},
+          {"UNIT3", Value("TON")}},
+         {{"CODE", Value("P0021")}, {"NAME", T("ข้าวโพดพิเศษ")}, {"PRICE1", Value(99.0)}, {"UNIT1", Value("KG")}}});
+    addRecords("WHOUSE",
+               {{{"CODE", Value("W01")}, {"NAME", T("โกดัง 1")}}, {{"CODE", Value("W02")}, {"NAME", T("โกดัง 2")}}});
+    addRecords("MOISTURE",
+               {{{"CODE", Value("M15")}, {"NAME", T("ความชื้น 15%")}, {"PRICE", Value(100.0)}, {"WEIGHT", Value(15.0)}}});
+    addRecords("MIXTURE",
+               {{{"CODE", Value("X2")}, {"NAME", T("สิ่งเจือปน 2%")}, {"PRICE", Value(50.0)}, {"WEIGHT", Value(10.0)}}});
     addRecords("QUALITY", {{{"CODE", Value("QA")}, {"NAME", T("เกรด A")}}});
   }
 

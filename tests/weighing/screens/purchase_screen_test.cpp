@@ -14,13 +14,13 @@
 #include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "support/fixture_paths.h"
 #include "ui/messages.h"
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
 #include "weighing/core/weighing_fixture.h"
 #include "weighing/screens/weigh_screen.h"
-#include "support/fixture_paths.h"
 
 namespace wb::weighing_test {
 namespace {
@@ -79,17 +79,28 @@ class PurchaseScreen : public WeighingTest {
 
   // A finished purchase of plate `truck`.
   static Row finished(const char* ticket, const char* truck, double drcr = 0, double clear = 0) {
-    return {{"STAT", Value("2")}, {"TICKET", Value(ticket)}, {"TRUCK", Value(truck)},
-            {"COMPANY", Value("F001")}, {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")},
-            {"UNIT", Value("KG")}, {"WIN", Value(9000.0)}, {"WOUT", Value(4000.0)},
-            {"QTY", Value(5000.0)}, {"PRICE", Value(8.5)}, {"AMOUNT", Value(42500.0)},
-            {"CASH", Value(42500.0 - drcr)}, {"DRCR", Value(drcr)}, {"CLEAR", Value(clear)},
-            {"DAYIN", Value::date(2460374)}, {"TMIN", Value("09:00")}};
+    return {{"STAT", Value("2")},
+            {"TICKET", Value(ticket)},
+            {"TRUCK", Value(truck)},
+            {"COMPANY", Value("F001")},
+            {"PRODUCT", Value("P001")},
+            {"WHOUSE", Value("W01")},
+            {"UNIT", Value("KG")},
+            {"WIN", Value(9000.0)},
+            {"WOUT", Value(4000.0)},
+            {"QTY", Value(5000.0)},
+            {"PRICE", Value(8.5)},
+            {"AMOUNT", Value(42500.0)},
+            {"CASH", Value(42500.0 - drcr)},
+            {"DRCR", Value(drcr)},
+            {"CLEAR", Value(clear)},
+            {"DAYIN", Value::date(2460374)},
+            {"TMIN", Value("09:00")}};
   }
   static Row waiting(const char* ticket, const char* truck, bool deleted = false) {
-    return {{"STAT", Value("1")},   {"TICKET", Value(ticket)}, {"TRUCK", Value(truck)},
+    return {{"STAT", Value("1")},       {"TICKET", Value(ticket)},  {"TRUCK", Value(truck)},
             {"COMPANY", Value("F001")}, {"PRODUCT", Value("P001")}, {"WHOUSE", Value("W01")},
-            {"UNIT", Value("KG")},  {"WIN", Value(12000.0)},    {"*DELETED", Value(deleted)}};
+            {"UNIT", Value("KG")},      {"WIN", Value(12000.0)},    {"*DELETED", Value(deleted)}};
   }
 
   ui::BoxPrompter boxes_;
@@ -216,8 +227,11 @@ TEST_F(PurchaseScreen, RightsLevelsSwitchTheTools) {
   const struct {
     int level;
     bool print, weigh, edit, del;
-  } cases[] = {{1, false, false, false, false}, {2, true, false, false, false}, {3, true, true, false, false},
-               {4, true, true, true, false},    {5, true, true, true, true}};
+  } cases[] = {{1, false, false, false, false},
+               {2, true, false, false, false},
+               {3, true, true, false, false},
+               {4, true, true, true, false},
+               {5, true, true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     ui::Robot robot(10000);
