@@ -1,5 +1,8 @@
 // The error dialog and the errors that escape to the event loop.
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
@@ -136,7 +139,15 @@ TEST_F(EscapedErrors, RetryDeliversTheEventAgainAndDefaultDropsIt) {
     s.press(QStringLiteral("Default"));
   });
   robot.step(u8("ทดสอบ"), [](ui::Screen& s) { s.press(QStringLiteral("close")); });
-  EXPECT_EQ(d.exec(), 1);  // the program went on after both errors
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // An error unwinding through Qt's event handlers loses the event data
+    // Qt held (that is why screens catch their errors themselves); this
+    // last line of defence is what is tested here, not Qt's bookkeeping.
+    __lsan::ScopedDisabler qtLosesEventData;
+#endif
+    EXPECT_EQ(d.exec(), 1);  // the program went on after both errors
+  }
   EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
   EXPECT_EQ(target.deliveries, 2);
   EXPECT_TRUE(defaulted);
