@@ -89,7 +89,6 @@ class RecordScreen : public RecordView {
   // is left only where an action asks for it.
   void tools(int row, int firstCol, int step, const std::vector<ToolSpec>& specs);
   ui::PictureButton& tool(std::size_t i) { return *tools_.at(i); }
-  std::size_t toolCount() const { return tools_.size(); }
 
   // ---- shortcuts ----------------------------------------------------------
 
