@@ -22,11 +22,12 @@ struct Attachment {
 
 void attachScreens() {
   const Attachment rows[] = {
-      {"TRPROC1", TRPROC1},         {"POPCODE1", codeTable<1>},   {"POPCODE2", codeTable<2>},
-      {"POPCODE3", codeTable<3>},   {"POPCODE4", codeTable<4>},   {"POPCODE5", codeTable<5>},
-      {"POPCODE6", codeTable<6>},   {"POPCODE7", codeTable<7>},   {"POPCODE8", codeTable<8>},
-      {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>}, {"POPCODE11", codeTable<11>},
-      {"POPCODE12", codeTable<12>},
+      {"TRPROC1", TRPROC1},         {"TRPROC2", TRPROC2},         {"TRPROC3", TRPROC3},
+      {"TRPROC4", TRPROC4},         {"TRPROC5", TRPROC5},         {"POPCODE1", codeTable<1>},
+      {"POPCODE2", codeTable<2>},   {"POPCODE3", codeTable<3>},   {"POPCODE4", codeTable<4>},
+      {"POPCODE5", codeTable<5>},   {"POPCODE6", codeTable<6>},   {"POPCODE7", codeTable<7>},
+      {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>},
+      {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

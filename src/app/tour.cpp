@@ -27,6 +27,7 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
+#include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
 
 namespace wb {
@@ -198,7 +199,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
       for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->hide();
     }
     // A command without its screen in this version: its message.
-    s.clickAt(QStringLiteral("picture"), 170, 100);  // a sale
+    s.clickAt(QStringLiteral("picture"), 360, 100);  // production
   });
   r.step([this](ui::Screen& s) {
     take(s, "not-available");
@@ -244,7 +245,8 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 }
 
 // The screens of the feature folders, in the order the tour visits them:
-// each code table's browse and editor, then a truck bought in.
+// each code table's browse and editor, then a truck bought in and one of
+// each other weighing kind.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -258,12 +260,15 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the purchase is left out\n");
     return;
   }
-  tourPurchase(r, *this, title, [this](int kg) {
+  const auto scale = [this](int kg) {
     if (kg > 0)
       scale_.show(kg);
     else
       scale_.stop();
-  });
+  };
+  tourPurchase(r, *this, title, scale);
+  tourOtherKinds(r, *this, title, scale,
+                 [](QWidget* window, const char* item) { triggerMenu(window, "บันทึกการชั่งรถ", item); });
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {
@@ -327,6 +332,8 @@ int runTour(const TourOptions& options) {
       // Cues and spoken weights wait for their sound to end; without a
       // listener that only slows the tour and lets steps run inside the waits.
       ini.set("Misc", "Sound", "N");
+      // Sales and goods returned in follow the demo's purchase orders.
+      ini.set("Misc", "Order", "1");
       ini.save(iniPath);
     }
   }

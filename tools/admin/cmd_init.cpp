@@ -1,8 +1,8 @@
 // wbsys-admin init: a new installation in one folder: the four folders,
 // the settings file pointing at them, every table of the catalog with its
 // index files, the running-number records, and one administrator with
-// full rights. --demo adds the master data of a small station and the
-// pictures, sounds and notice file of demo/.
+// full rights. --demo adds the master data of a small station (with
+// purchase orders) and the pictures, sounds and notice file of demo/.
 
 #include <signal.h>
 #include <termios.h>
@@ -22,6 +22,7 @@
 #include "storage/catalog/catalog.h"
 #include "storage/catalog/opening.h"
 #include "storage/catalog/table_check.h"
+#include "storage/core/date.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -260,6 +261,29 @@ void addDemoData() {
                          {"QB", "เกรด B คุณภาพปานกลาง", 100, 0},
                          {"QC", "เกรด C คุณภาพต่ำ", 250, 20},
                      }));
+  // Purchase orders of the customers, one of them partly delivered.
+  struct PurchaseOrder {
+    const char *code, *company, *product;
+    int day;
+    double price, weight, delivered;
+  };
+  static const PurchaseOrder kOrders[] = {
+      {"PO-6801", "C001", "P001", 3, 12.5, 10000, 2370},
+      {"PO-6802", "C001", "P001", 10, 12.8, 5000, 0},
+      {"PO-6803", "C002", "P002", 12, 9.8, 20000, 0},
+  };
+  std::vector<Row> orders;
+  for (const PurchaseOrder& o : kOrders)
+    orders.push_back({{"CODE", Value(o.code)},
+                      {"DATE", Value::date(wb::makeDate(2024, 3, o.day))},
+                      {"COMPANY", Value(o.company)},
+                      {"PRODUCT", Value(o.product)},
+                      {"PRICE", N(o.price)},
+                      {"ORWEIGHT", N(o.weight)},
+                      {"ORAMOUNT", N(o.weight * o.price)},
+                      {"WEIGHT", N(o.delivered)},
+                      {"AMOUNT", N(o.delivered * o.price)}});
+  addRows("ORACC", orders);
   struct Report {
     const char *code, *name;
   };
@@ -434,8 +458,8 @@ AdminCommand reg("init", "init DIR --admin CODE [--password-stdin] [--demo] [--f
                  "  --password-stdin   read the password from the first line of standard input\n"
                  "  --demo             add the master data of a small station (sellers,\n"
                  "                     customers, products, warehouses, units, trucks, grades,\n"
-                 "                     the report list) and copy the pictures, sounds and\n"
-                 "                     notice file of demo/ into DIR/tables/\n"
+                 "                     purchase orders, the report list) and copy the pictures,\n"
+                 "                     sounds and notice file of demo/ into DIR/tables/\n"
                  "  --force            replace the tables of an existing installation in DIR\n"
                  "                     (their data is lost); other settings are kept",
                  run);

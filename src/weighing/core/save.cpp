@@ -3,8 +3,10 @@
 #include "edit_buffer.h"
 #include "ledger/balances.h"
 #include "ledger/record_guard.h"
+#include "orders.h"
 #include "payment.h"
 #include "shell/core/consec.h"
+#include "shell/core/settings.h"
 #include "step.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/prompter.h"
@@ -58,6 +60,14 @@ SaveOutcome saveStep(int kind) {
   const int step = currentStep();
   if (step < kStepFirst || step > kStepEdit) return {};
   if (!checksPass(k, step)) return {};
+  if (k.quality && settingIs("CORCTRL", "1") && !blank("CREMARK4")) {
+    if (!orderOfBufferExists()) {
+      SaveOutcome refused;
+      refused.refusedField = "CREMARK4";
+      return refused;
+    }
+    if (kind == 3) saleCheck();
+  }
 
   std::string stat;
   if (step == kStepFirst) {

@@ -5,7 +5,9 @@
 //  1. checks: required fields ("การระบุข้อมูลยังไม่ครบถ้วน"), in the second
 //     weighing the kind's weight rule, no negative weight, the payment
 //     split adds up to the amount, every number fits its field; a failed
-//     check leaves the step open and writes nothing;
+//     check leaves the step open and writes nothing; kinds 3 and 4 under
+//     order control with remark 4 given: the order must exist
+//     (orders.h), and a sale is checked against it (a warning only);
 //  2. a first weighing takes its ticket number (CONSEC "W"; when none can
 //     be taken the save stops after that message) and appends the record;
 //     a second weighing or an edit locks its record, reads it again and
@@ -29,6 +31,9 @@ struct SaveOutcome {
   bool saved = false;
   // The document the operator asked to print ("Ticket12"); "" for none.
   std::string printDocument;
+  // A refused save: the field the operator must correct ("CREMARK4" for an
+  // order that does not exist); "" for the others.
+  std::string refusedField;
 };
 
 SaveOutcome saveStep(int kind);

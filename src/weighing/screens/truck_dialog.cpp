@@ -15,6 +15,7 @@
 #include "ui/dialog.h"
 #include "ui/entry.h"
 #include "weighing/core/navigation.h"
+#include "weighing/core/orders.h"
 #include "weighing/core/truck_search.h"
 #include "weighing/core/weighing_kinds.h"
 
@@ -48,7 +49,55 @@ ui::VectorBrowseSource::Row pendingRow(const PendingTruck& t) {
   return r;
 }
 
+constexpr int kOrderColumn = 90 / kPixelsPerUnit;
+
+std::vector<ui::BrowseColumn> orderColumns() {
+  return {{th(" เลขใบสั่งซื้อ"), "", kOrderColumn},
+          {th("  วันที่สั่งซื้อ"), "", kOrderColumn},
+          {th("น้ำหนักสั่ง  "), "", kOrderColumn, Qt::AlignRight},
+          {th("ยอดเงินสั่ง  "), "", kOrderColumn, Qt::AlignRight},
+          {th("น้ำหนักค้างส่ง  "), "", kOrderColumn, Qt::AlignRight},
+          {th("ยอดค้างสั่ง  "), "", kOrderColumn, Qt::AlignRight}};
+}
+
+ui::VectorBrowseSource::Row orderRow(const OrderRow& o) {
+  ui::VectorBrowseSource::Row r;
+  r.cells = {o.code,
+             DTOC(o.date),
+             formatPicture(Value(o.orderedWeight), "999,999,999"),
+             formatPicture(Value(o.orderedAmount), "999,999,999.99"),
+             formatPicture(Value(o.outstandingWeight), "999,999,999"),
+             formatPicture(Value(o.outstandingAmount), "999,999,999.99")};
+  const Rgb c = SELCOLOR(o.deleted);
+  r.colours.text = QColor(c.red, c.green, c.blue);
+  return r;
+}
+
 }  // namespace
+
+bool showOrderList(const std::vector<OrderRow>& orders, std::size_t start) {
+  std::vector<ui::VectorBrowseSource::Row> rows;
+  for (const OrderRow& o : orders) rows.push_back(orderRow(o));
+  ui::VectorBrowseSource source(std::move(rows));
+  source.goToRow(static_cast<int>(start));
+
+  bool chosen = false;
+  ui::Dialog d(th(kTitleOrderList), 602, 356);
+  ui::Browse& list = d.browse(2, 2, 297, 150, source, orderColumns()).name(QStringLiteral("orders"));
+  styleListBrowse(list, QColor(), kCursorRow);
+  list.setStatusTip(ui::qs(th("รายการข้อมูลใบสั่งซื้อ")));
+  auto choose = [&](int row) {
+    if (row < 0 || row >= static_cast<int>(orders.size())) return;
+    if (!guardedCheck([&] { return chooseOrder(orders[static_cast<std::size_t>(row)]); }, false)) return;
+    chosen = true;
+    d.end(1);
+  };
+  list.onActivate(choose);
+  d.button(158, 125, 50, 14, th("เ&ลือก"), [&] { choose(list.currentRowIndex()); });
+  d.initialFocus(&list);
+  d.exec();
+  return chosen;
+}
 
 bool showPendingTrucks() {
   std::vector<PendingTruck> trucks;

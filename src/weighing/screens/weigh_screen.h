@@ -2,7 +2,9 @@
 // The weighing screens: one modal dialog showing one weighing record at a
 // time over the life-cycle of weighing_core: browse, start a first or
 // second weighing or an edit, take the weight from the scale, save,
-// cancel, delete, search and print. TRPROC1 is the purchase screen.
+// cancel, delete, search and print. TRPROC1 ... TRPROC5 are the screens of
+// purchases, goods returned out, sales, goods returned in and weighing for
+// hire: kinds 1-4 share the goods layout, kind 5 has its own.
 
 namespace wb {
 
@@ -14,8 +16,11 @@ bool hasWeighingScreen(int kind);
 // a table cannot be opened (the opening told the operator why).
 void runWeighingScreen(int kind, int level);
 
-// The purchase screen (kind 1).
 void TRPROC1(int level);
+void TRPROC2(int level);
+void TRPROC3(int level);
+void TRPROC4(int level);
+void TRPROC5(int level);
 
 // The names the screen's controls answer to besides their captions,
 // tooltips and bound variables.

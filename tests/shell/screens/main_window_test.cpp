@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, ScreensNotBuiltYetSayTheyAreNotAvailable) {
   loggedIn("ADMIN", std::string(42, '6'));
   MainWindow w;
   ui::Robot robot;
-  robot.step(title(), [](ui::Screen& s) { menuAction(s.window(), "บันทึกการชั่งรถ", "ชั่งขาย/ส่งออก")->trigger(); });
+  robot.step(title(), [](ui::Screen& s) { menuAction(s.window(), "บันทึกรายการทั่วไป", "บันทึกข้อมูลการผลิต")->trigger(); });
   robot.answer(u8("ตกลง"));
   exitByDoor(robot);
   w.runUntilClosed();

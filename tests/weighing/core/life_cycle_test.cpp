@@ -281,6 +281,45 @@ TEST_F(WeighLifeCycle, SaveChecksLeaveTheStepOpenAndWriteNothing) {
   }
 }
 
+// Both orders of one pair of weights on every kind: the truck leaves
+// lighter on purchases and goods returned in, heavier on goods returned
+// out and sales; a hire takes either.
+TEST_F(WeighLifeCycle, TheWeightRuleOfEachKind) {
+  const struct {
+    int kind;
+    const char* lighter;  // refusal of 12,340 in / 4,560 out; nullptr: accepted
+    const char* heavier;  // refusal of 4,560 in / 12,340 out
+  } rules[] = {{1, nullptr, kMsgInBelowOut},
+               {2, kMsgInAboveOut, nullptr},
+               {3, kMsgInAboveOut, nullptr},
+               {4, nullptr, kMsgInBelowOut},
+               {5, nullptr, nullptr}};
+  for (const auto& r : rules) {
+    for (bool heavier : {false, true}) {
+      SCOPED_TRACE(std::to_string(r.kind) + (heavier ? " heavier" : " lighter"));
+      const WeighingKind& k = weighingKind(r.kind);
+      const char* refusal = heavier ? r.heavier : r.lighter;
+      ASSERT_TRUE(openWeighingScreen(r.kind, 6));
+      Header h;
+      h.party = k.partyCodeTable == 1 ? "F001" : "C001";
+      const std::string plate = heavier ? "H-1" : "L-1";
+      ASSERT_TRUE(weighIn(r.kind, plate, h, heavier ? 4560 : 12340).saved);
+      ASSERT_TRUE(startWeighOut(r.kind, plate, heavier ? 12340 : 4560));
+      EXPECT_EQ(vars().number("CNET"), 7780);
+      said.messages.clear();
+      const SaveOutcome out = saveStep(r.kind);
+      EXPECT_EQ(out.saved, refusal == nullptr);
+      if (refusal) {
+        ASSERT_FALSE(said.messages.empty());
+        EXPECT_EQ(said.messages[0].text, th(refusal));
+        EXPECT_EQ(currentStep(), kStepSecond);
+        PCANCEL();
+      }
+      closeWeighingScreen(r.kind);
+    }
+  }
+}
+
 TEST_F(WeighLifeCycle, EditsRefusedForSettledOrMarkedRecords) {
   addRecords("WDATA1",
              {

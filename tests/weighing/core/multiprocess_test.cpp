@@ -13,6 +13,7 @@
 #include "ledger/record_guard.h"
 #include "shell/core/number_helpers.h"
 #include "weigh_driver.h"
+#include "weighing/core/orders.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing_fixture.h"
 
@@ -155,6 +156,96 @@ TEST_F(WeighStations, WeighingAtOnceKeepsTicketsIndexesAndBalancesRight) {
   for (const auto& [k, v] : accountWant) EXPECT_NEAR(accountHave[k], v, 0.005) << k;
 
   for (const char* t : {"WDATA1", "STOCK", "APACC"})
+    for (const FileCheck& c : verifyCatalogTable(*findTable(t), resolveFolder(vars().text("CDRV2"))))
+      EXPECT_EQ(c.verdict, Verdict::Ok) << c.path << ": " << (c.problems.empty() ? "" : c.problems[0]);
+}
+
+// A station of kind 3, 4 or 5: its own trucks in and out, sales and
+// returns in against the two shared orders, part of each amount on account.
+int otherKindStation(int kind, int id, int rounds) {
+  try {
+    for (int r = 0; r < rounds; ++r) {
+      const std::string plate = "K" + std::to_string(id) + "-" + std::to_string(r % 2);
+      const int step = startStep(kind, true, [&] { return std::optional<std::string>(plate); });
+      if (step == kStepFirst) {
+        Header h;
+        h.party = "C001";
+        typeHeader(kind, h);
+        if (kind != 5) {
+          vars().set("CREMARK4", std::string((r / 4) % 2 ? "PO-2" : "PO-1"));
+          if (!POPORDER(nullptr)) return 21;
+          TRPROCSAY(1, kPosHeader);
+        }
+        takeWeight(kind, 1, kind == 3 ? 4000 + r : 9000 + 10 * r + id);
+        if (!saveStep(kind).saved) return 22;
+      } else if (step == kStepSecond) {
+        takeWeight(kind, 2, kind == 3 ? 9000 + 10 * r + id : 4000 + r);
+        if (kind == 5) type(5, "CAMOUNT", Value(100.0 + r), kPosWeightOut);
+        vars().set("CDRCR", Value(XROUND(vars().number("CAMOUNT") / 2, 2)));
+        PAYMENT(kind == 5 ? 2 : 1, 2);
+        if (!saveStep(kind).saved) return 23;
+      } else {
+        return 24;
+      }
+    }
+    closeWeighingScreen(kind);
+    return 0;
+  } catch (...) {
+    return 25;
+  }
+}
+
+TEST_F(WeighStations, SalesReturnsAndHiresOnTheSameOrdersAtOnce) {
+  vars().set("CORCTRL", "1");
+  const auto order = [](const char* code) -> Row {
+    return {{"COMPANY", Value("C001")}, {"PRODUCT", Value("P001")}, {"CODE", Value(code)},
+            {"PRICE", Value(8.5)},      {"ORWEIGHT", Value(1e6)},   {"ORAMOUNT", Value(8.5e6)},
+            {"WEIGHT", Value(1000.0)},  {"AMOUNT", Value(8500.0)}};
+  };
+  addRecords("ORACC", {order("PO-1"), order("PO-2")});
+  constexpr int kKinds[] = {3, 3, 4, 5};
+  constexpr int kRounds = 16;
+  atOnce(
+      4,
+      [&](int i) {
+        try {
+          setPrompter(&gOwn);
+          return openWeighingScreen(kKinds[i], 6) ? 0 : 10;
+        } catch (...) {
+          return 16;
+        }
+      },
+      [&](int i) { return otherKindStation(kKinds[i], i, kRounds); });
+
+  std::map<std::string, std::pair<double, double>> ordersWant = {{"PO-1", {1000, 8500}}, {"PO-2", {1000, 8500}}};
+  double stockWant = 0, accountWant = 0;
+  for (int kind : {3, 4, 5}) {
+    SCOPED_TRACE(kind);
+    const std::vector<Row> weighings = records(weighingKind(kind).table);
+    std::set<std::string> tickets;
+    for (const Row& r : weighings) {
+      tickets.insert(r.at("TICKET").text());
+      if (r.at("STAT").text() != "2") continue;
+      const double sign = kind == 4 ? -1 : 1;
+      accountWant += sign * (r.at("DRCR").number() - r.at("CLEAR").number());
+      if (kind == 5) continue;
+      stockWant -= sign * r.at("QTY").number();
+      auto& o = ordersWant[trim(r.at("REMARK4").text())];
+      o.first += sign * r.at("QTY").number();
+      o.second += sign * r.at("AMOUNT").number();
+    }
+    EXPECT_EQ(tickets.size(), weighings.size()) << "every ticket once";
+    EXPECT_EQ(nextNumber(weighingKind(kind).code), static_cast<double>(weighings.size() + 1));
+    EXPECT_EQ(weighings.size(), kind == 3 ? 16u : 8u);  // a new truck every other round
+  }
+  for (const Row& r : records("ORACC")) {
+    const auto& want = ordersWant.at(trim(r.at("CODE").text()));
+    EXPECT_NEAR(r.at("WEIGHT").number(), want.first, 0.005) << r.at("CODE").text();
+    EXPECT_NEAR(r.at("AMOUNT").number(), want.second, 0.005) << r.at("CODE").text();
+  }
+  EXPECT_NEAR(stock("P001", "W01"), stockWant, 0.005);
+  EXPECT_NEAR(account("ARACC", "C001"), accountWant, 0.005);
+  for (const char* t : {"WDATA3", "WDATA4", "WDATA5", "ORACC", "STOCK", "ARACC"})
     for (const FileCheck& c : verifyCatalogTable(*findTable(t), resolveFolder(vars().text("CDRV2"))))
       EXPECT_EQ(c.verdict, Verdict::Ok) << c.path << ": " << (c.problems.empty() ? "" : c.problems[0]);
 }
