@@ -90,9 +90,9 @@ TEST_F(KindScreens, EachKindCarriesATruckThroughBothWeighingsAndMovesItsOwnBalan
     std::vector<const char*> tips;
     int in, out;
     const char* fee;  // kind 5 only
-    double stock;     // P001 in W01
+    double stock;     // P001 in W01, moved
     const char* accountFile;
-    double account;  // the whole amount put on account
+    double account;  // moved: the whole amount put on account
   };
   const Case cases[] = {
       {2,
@@ -152,6 +152,7 @@ TEST_F(KindScreens, EachKindCarriesATruckThroughBothWeighingsAndMovesItsOwnBalan
     SCOPED_TRACE(c.kind);
     const WeighingKind& k = weighingKind(c.kind);
     const QString screen = u8(c.title);
+    const double stockBefore = stock("P001", "W01"), accountBefore = account(c.accountFile, c.party);
     Indicator first({"--weight", std::to_string(c.in), "--rate", "20"});
     Indicator second({"--weight", std::to_string(c.out), "--rate", "20"});
     ASSERT_FALSE(first.path().empty());
@@ -256,8 +257,8 @@ TEST_F(KindScreens, EachKindCarriesATruckThroughBothWeighingsAndMovesItsOwnBalan
     EXPECT_EQ(trim(rows[0].at("COMPANY").text()), c.party);
     EXPECT_FALSE(rows[0].at("*DELETED").logical());
     EXPECT_EQ(nextNumber(k.code), 2);
-    EXPECT_EQ(stock("P001", "W01"), c.stock);
-    EXPECT_EQ(account(c.accountFile, c.party), c.account);
+    EXPECT_EQ(stock("P001", "W01") - stockBefore, c.stock);
+    EXPECT_EQ(account(c.accountFile, c.party) - accountBefore, c.account);
   }
 }
 
@@ -299,6 +300,7 @@ TEST_F(KindScreens, ASaleUnderOrderControlPicksItsOrderFromTheListAndWarns) {
   robot.answer(kOk);  // "ไม่พบข้อมูลใบสั่งซื้อ"
   robot.step(screen, [&](ui::Screen& s) {
     focusKeptOnNone = s.focused("CREMARK4");
+    s.type("CREMARK4", " ");  // emptied, remark 4 lets go
     s.type("CCOMPANY", "C001");
     s.leave("CCOMPANY");
     s.type("CREMARK4", "PO-1");
