@@ -55,7 +55,13 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "48-ticket-question.png",
                                 "49-purchase-finished.png",
                                 "50-purchase-search.png",
-                                "51-exit.png"};
+                                "51-return-out.png",
+                                "52-sale-order-list.png",
+                                "53-sale.png",
+                                "54-sale-order-used-up.png",
+                                "55-return-in.png",
+                                "56-hire.png",
+                                "57-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -79,6 +85,22 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
        {wb::th("กข-1234"), std::string("000001"), std::string("15,230"), std::string("7,600"), std::string("7,630"),
         std::string("95,000.00"), wb::BAHT(95000), wb::th("นายสมชาย ใจดี")})
     EXPECT_NE(base.find(wb::baseLetters(want)), std::u32string::npos) << wb::toUtf8(want) << "\n" << text.toStdString();
+
+  // The other kinds' tickets: a return out, the sale that used up the rest
+  // of its order (7,630 kg at the order's 12.50), a return in of 630 kg and
+  // a hire's fee.
+  const struct {
+    const char* file;
+    std::vector<std::string> want;
+  } tickets[] = {{"Ticket22-000001.pdf", {"1,850"}},
+                 {"Ticket32-000001.pdf", {"70-1234", "7,630", "95,375.00"}},
+                 {"Ticket42-000001.pdf", {"630", "7,875.00"}},
+                 {"Ticket52-000001.pdf", {"26,800", "200.00"}}};
+  for (const auto& t : tickets) {
+    const QString other = wb::pdfText(dir.filePath(QStringLiteral("printed/") + t.file).toStdString());
+    ASSERT_FALSE(other.isEmpty()) << t.file;
+    for (const std::string& w : t.want) EXPECT_TRUE(other.contains(QString::fromStdString(w))) << t.file << ": " << w;
+  }
 }
 
 }  // namespace
