@@ -1,7 +1,7 @@
-// The purchase screen itself on a table of 200,000 weighings: from the
-// command to the dialog shown and painted on the last record (target under
-// 300 ms), and a press of "previous" on the open dialog until the record
-// is shown again (under 20 ms).
+// The weighing screens themselves (kinds 1-5) on tables of 200,000
+// weighings: from the command to the dialog shown and painted on the last
+// record (target under 300 ms), and a press of "previous" on the open
+// dialog until the record is shown again (under 20 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +32,9 @@ void leave(QWidget* dialog) {
   if (QAbstractButton* door = tool(dialog, "ออกจากส่วนนี้")) door->click();
 }
 
-void BM_OpenPurchaseScreenDialog(benchmark::State& state) {
-  installation();
+void BM_OpenWeighingScreenDialog(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  installation().weighings(kind);
   for (auto _ : state) {
     // The dialog closes itself once it has shown and painted.
     QTimer::singleShot(0, [] {
@@ -42,13 +43,14 @@ void BM_OpenPurchaseScreenDialog(benchmark::State& state) {
         leave(d);
       }
     });
-    TRPROC1(6);
+    runWeighingScreen(kind, 6);
   }
 }
-BENCHMARK(BM_OpenPurchaseScreenDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWeighingScreenDialog)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 void BM_PressPreviousOnTheScreen(benchmark::State& state) {
-  installation();
+  const int kind = static_cast<int>(state.range(0));
+  installation().weighings(kind);
   QTimer::singleShot(0, [&state] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d) {
@@ -62,9 +64,9 @@ void BM_PressPreviousOnTheScreen(benchmark::State& state) {
     }
     leave(d);
   });
-  TRPROC1(6);
+  runWeighingScreen(kind, 6);
 }
-BENCHMARK(BM_PressPreviousOnTheScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressPreviousOnTheScreen)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
