@@ -120,6 +120,58 @@ TEST(EntryRules, NumberEditingKeepsSeparatorsAndCursor) {
   EXPECT_EQ(r.value(QStringLiteral(""))->number(), 0.0);
 }
 
+// A click after the blanks of a fixed field (the cursor past what is
+// filled in) types right after the filled part, and the value read is
+// padded to the template again.
+struct ClickCase {
+  const char* mask;
+  EntryKind kind;
+  const char* shown;  // the field's text when clicked
+  int click;
+  const char* keys;
+  const char* want;  // the value's text (dates as DTOC)
+};
+
+class ClickAfterBlanks : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(ClickAfterBlanks, TypesAfterTheFilledPart) {
+  const auto& c = GetParam();
+  EntryRules r(c.mask, c.kind, 6);
+  EditState s{QString::fromUtf8(c.shown), c.click, c.click};
+  ASSERT_TRUE(r.insert(s, QString::fromUtf8(c.keys))) << c.mask << " " << c.shown;
+  auto v = r.value(s.text);
+  ASSERT_TRUE(v.has_value());
+  std::string got = c.kind == EntryKind::Date ? wb::DTOC(v->dateValue()) : v->text();
+  EXPECT_EQ(got, c.want) << c.mask << " '" << c.shown << "' click " << c.click;
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryRules, ClickAfterBlanks,
+                         ::testing::Values(ClickCase{"!!!!!!", EntryKind::Text, "      ", 6, "secret", "SECRET"},
+                                           ClickCase{"!!!!!!", EntryKind::Text, "", 0, "ab", "AB    "},
+                                           ClickCase{"!!!!!!", EntryKind::Text, "AB    ", 5, "c", "ABC   "},
+                                           ClickCase{"!!!!!!", EntryKind::Text, "A B", 3, "c", "A BC  "},
+                                           ClickCase{"99:99", EntryKind::Text, "12:  ", 5, "3", "12:3 "},
+                                           ClickCase{"", EntryKind::Date, "  /  /    ", 10, "01032024", "01/03/2024"}));
+
+TEST(EntryRules, FixedTextWithoutLiteralsShowsNoTrailingBlanks) {
+  EntryRules pass("!!!!!!", EntryKind::Text, 6);
+  EXPECT_EQ(pass.editText(wb::Value(std::string(6, ' '))), QString());
+  EXPECT_EQ(pass.displayText(wb::Value(std::string(6, ' '))), QString());
+  EXPECT_EQ(pass.editText(wb::Value(std::string("AB    "))), QStringLiteral("AB"));
+  // A blank typed at the end is kept while editing: the next key follows it.
+  EditState s{QStringLiteral("A"), 1, 1};
+  ASSERT_TRUE(pass.insert(s, QStringLiteral(" ")));
+  ASSERT_TRUE(pass.insert(s, QStringLiteral("b")));
+  EXPECT_EQ(s.text, QStringLiteral("A B"));
+  // Delete past the shown text changes nothing.
+  EditState d{QStringLiteral("AB"), 2, 2};
+  ASSERT_TRUE(pass.del(d));
+  EXPECT_EQ(d.text, QStringLiteral("AB"));
+  // Literals keep their places.
+  EntryRules time("99:99", EntryKind::Text, 5);
+  EXPECT_EQ(time.editText(wb::Value(std::string("     "))), QStringLiteral("  :  "));
+}
+
 TEST(EntryRules, ValuesOfEditedTexts) {
   EntryRules date("", EntryKind::Date, 0);
   EXPECT_EQ(date.value(QStringLiteral("01/03/2024"))->dateValue(), wb::makeDate(2024, 3, 1));

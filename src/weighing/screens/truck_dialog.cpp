@@ -14,6 +14,7 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/entry.h"
+#include "ui/messages.h"
 #include "weighing/core/navigation.h"
 #include "weighing/core/truck_search.h"
 #include "weighing/core/weighing_kinds.h"
@@ -85,7 +86,11 @@ std::optional<std::string> askPlate() {
   d.canClose([&] { return leaving = true; });
   d.label(10, 10, th("ทะเบียนรถ"));
   ui::Entry& plate = d.entry(10, 50, 100, 12, "CTRKINPUT", "@!").width(kPlateWidth);
-  plate.valid([&] { return leaving || !trim(vars().text("CTRKINPUT")).empty(); });
+  plate.valid([&] {
+    if (leaving || !trim(vars().text("CTRKINPUT")).empty()) return true;
+    ui::alert(th(kMsgPlateMissing), th(kTitleTruckDialog));
+    return false;
+  });
   ui::Button& ok = d.button(30, 55, 30, 12, th("&ตกลง"), [&] {
     if (!plate.leave() || trim(vars().text("CTRKINPUT")).empty()) {
       plate.setFocus(Qt::OtherFocusReason);

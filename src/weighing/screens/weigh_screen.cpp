@@ -284,10 +284,18 @@ void WeighScreen::startStep(bool weigh) {
 
 void WeighScreen::weigh(int which) {
   if (!stepOpen()) return;
+  const char* var = which == 1 ? "CWIN" : "CWOUT";
+  const Value before = vars().get(var);
   std::optional<double> kg;
   guardedAction([&] { kg = READW1(which, this); });
   if (!kg) return;
-  guardedAction([&] { takeWeight(kind_, which, *kg); });
+  bool taken = false;
+  guardedAction([&] { taken = takeWeight(kind_, which, *kg); });
+  if (!taken && stepOpen()) {
+    // Refused: the weight the dialog wrote goes, the weigh button comes back.
+    vars().set(var, before);
+    stepMode(currentStep());
+  }
   s_.redisplay();
 }
 
