@@ -143,7 +143,9 @@ void showSearchListDialog(const SearchList& spec) {
     if (i.isValid()) list.setCurrentRow(i.row());
     d.end(1);
   });
+  int searches = 0;
   auto search = [&](int action) {
+    ++searches;
     guardedAction([&] {
       if (source.select()) SACTION(list, action, vars().text(kSearchVar), spec.rowText);
     });
@@ -151,8 +153,16 @@ void showSearchListDialog(const SearchList& spec) {
   d.button(158, 20, 25, 14, th("&ตกลง"), [&] { d.end(1); });
   d.button(158, 55, 25, 14, th("&บนสุด"), [&] { search(1); });
   d.button(158, 90, 25, 14, th("&ล่างสุด"), [&] { search(2); });
-  d.button(158, spec.searchButtonColumn, 25, 14, th("&ค้นหา"), [&] { search(3); });
-  d.entry(158, 160, 120, 14, kSearchVar).width(40).valid([&] {
+  ui::Entry* searchEntry = nullptr;
+  ui::Button& find = d.button(158, spec.searchButtonColumn, 25, 14, th("&ค้นหา"), [&] {
+    // Leaving the search text searches already; the button does not search
+    // again from the row just found.
+    const int before = searches;
+    if (searchEntry && searchEntry->editing() && !searchEntry->leave()) return;
+    if (searches == before) search(3);
+  });
+  find.setFocusPolicy(Qt::NoFocus);
+  searchEntry = &d.entry(158, 160, 120, 14, kSearchVar).width(40).valid([&] {
     if (!trim(vars().text(kSearchVar)).empty()) search(3);
     return true;
   });

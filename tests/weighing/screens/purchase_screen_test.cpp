@@ -374,6 +374,29 @@ TEST_F(PurchaseScreen, SearchListMovesToTheRecordFound) {
   EXPECT_EQ(found, "XY-77");
 }
 
+// A ticket number before the current row is found (the search goes round
+// the table), and the button after the typed text searches once: no
+// "not found" for the row it landed on.
+TEST_F(PurchaseScreen, SearchFindsATicketBeforeTheCurrentRow) {
+  addRecords("WDATA1", {finished("000001", "AB-1"), finished("000002", "XY-77"), finished("000003", "CD-3")});
+  ui::Robot robot(10000);
+  QString found;
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(kSearch); });
+  robot.step(u8("กรุณาเลือกข้อมูลที่ท่านต้องการ"), [&](ui::Screen& s) {
+    s.press(u8("ล่างสุด"));
+    s.type("CSEEKTEXT", "000001");
+    s.press(u8("ค้นหา"));
+    s.press(kOk);
+  });
+  robot.step(kScreen, [&](ui::Screen& s) {
+    found = shown(s, "CTICKET");
+    s.press(kLeave);
+  });
+  run(robot, 5);
+  EXPECT_EQ(found, "000001");
+  EXPECT_TRUE(robot.boxes().empty());
+}
+
 TEST_F(PurchaseScreen, PrintButtonsPrintTheTicketAndTheVoucherOfTheState) {
   addRecords("WDATA1", {finished("000001", "AB-1")});
   RecordingOutput out;
