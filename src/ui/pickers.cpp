@@ -22,6 +22,7 @@ namespace ui {
 namespace {
 
 std::optional<std::optional<std::string>> gNextFile;
+std::string gLastProposedName;
 
 // Qt has no Thai translation: the standard buttons get the system's captions.
 void thaiButtons(QDialogButtonBox* box) {
@@ -67,6 +68,7 @@ std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& t
   QFontDialog dlg(f, defaultParent());
   dlg.setOption(QFontDialog::DontUseNativeDialog);
   dlg.setWindowTitle(qs(title.empty() ? wb::th("  เลือกรูปแบบอักษร") : title));
+  if (!proposedName.empty()) dlg.selectFile(QString::fromStdString(proposedName));
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   QFont chosen = dlg.selectedFont();
@@ -88,7 +90,8 @@ bool printerSetup() {
 }
 
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save) {
+                                      bool save, const std::string& proposedName) {
+  gLastProposedName = proposedName;
   if (gNextFile) {
     auto answer = *gNextFile;
     gNextFile.reset();
@@ -104,5 +107,7 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
 }
 
 void setNextFileAnswer(std::optional<std::string> answer) { gNextFile = std::move(answer); }
+
+std::string lastProposedFileName() { return gLastProposedName; }
 
 }  // namespace ui
