@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "ui/dialog.h"
 #include "ui/entry.h"
 #include "ui/messages.h"
+#include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui_test_app.h"
 
@@ -304,6 +306,20 @@ TEST_F(SampleDialog, EnterAndEscapeInADialog) {
     EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
     EXPECT_EQ(vars().text("CCODE"), c.code);
   }
+}
+
+// A long title with a short text: the box grows to show the whole title.
+TEST_F(SampleDialog, AMessageBoxIsAsWideAsItsTitle) {
+  const QString title = u8("  ส่วนตรวจสอบความถูกต้องของข้อมูลการชั่งน้ำหนักรถบรรทุก");
+  ui::Robot robot;
+  int width = 0;
+  robot.step([&](ui::Screen& s) {
+    width = s.window()->width();
+    s.press(u8("ตกลง"));
+  });
+  ui::info(th("ไม่พบ"), *ui::cp874(title));
+  EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title.trimmed()));
 }
 
 TEST_F(SampleDialog, NestedModalDialogAndItsBox) {
