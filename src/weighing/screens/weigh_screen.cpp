@@ -166,9 +166,9 @@ void WeighScreen::buildPurchase() {
   for (int i = 0; i < 3; ++i) label(175 + 15 * i, 130, vars().text("CADJNAME" + std::to_string(i + 1)));
   label(220, 130, th("น้ำหนักคงเหลือ"));
   s_.dialog().label(240, 0, "", 260, 2).frame();
-  label(250, 15, th("เงินสด"), 50);
-  label(265, 15, th("ลงบัญชี"), 50);
-  label(280, 15, th("เช็ค"), 50);
+  label(250, 15, th("เงินสด"), 50).tooltip(th("จ่ายเงินสด"));
+  label(265, 15, th("ลงบัญชี"), 50).tooltip(th("ลงบัญชี"));
+  label(280, 15, th("เช็ค"), 50).tooltip(th("จ่ายเช็ค"));
   s_.statusText(265, 130, 58, kStateLabel, kBrightRed);
   s_.statusText(265, 190, 58, kCounterLabel, kBrightGreen);
 
@@ -205,8 +205,8 @@ void WeighScreen::buildPurchase() {
   payment(250, 70, "CCASH", 1);
   payment(265, 70, "CDRCR", 2);
   payment(280, 70, "CCHEQUE", 3);
-  s_.field(280, 130, "CCHQ_NO", "@!", kMoney);
-  s_.field(280, 190, "CCHQ_BANK", "@!", kMoney);
+  s_.field(280, 130, "CCHQ_NO", "@!", kMoney).tooltip(th("เลขที่เช็ค"));
+  s_.field(280, 190, "CCHQ_BANK", "@!", kMoney).tooltip(th("ธนาคาร"));
 
   const std::array<const char*, 3> payTips = {"จ่ายเงินสด", "ลงบัญชี", "จ่ายเช็ค"};
   for (int i = 0; i < 3; ++i) {
