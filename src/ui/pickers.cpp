@@ -68,7 +68,6 @@ std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& t
   QFontDialog dlg(f, defaultParent());
   dlg.setOption(QFontDialog::DontUseNativeDialog);
   dlg.setWindowTitle(qs(title.empty() ? wb::th("  เลือกรูปแบบอักษร") : title));
-  if (!proposedName.empty()) dlg.selectFile(QString::fromStdString(proposedName));
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   QFont chosen = dlg.selectedFont();
@@ -101,6 +100,7 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!proposedName.empty()) dlg.selectFile(QString::fromStdString(proposedName));
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front().toStdString();
