@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "codes/code_tables.h"
 #include "documents/document_output.h"
+#include "records/screens/record_screen.h"
 #include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -19,6 +20,7 @@
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
+#include "weighing/core/truck_search.h"
 #include "weighing/core/weighing_fixture.h"
 #include "weighing/screens/weigh_screen.h"
 
@@ -260,20 +262,26 @@ TEST_F(PurchaseScreen, AStepCannotBeClosedAndCancelConsumesNoNumber) {
   QString ticketAfter;
   robot.step(kScreen, [&](ui::Screen& s) { s.press(kWeigh); });
   robot.step(kTruck, [&](ui::Screen& s) {
+    s.press(kOk);  // no plate yet: the box says what to do
     s.type("CTRKINPUT", "NEW-1");
     s.press(kOk);
   });
+  robot.answer(kOk);
   robot.step(kScreen, [&](ui::Screen& s) {
     QPointer<QWidget> w = s.window();
-    s.close();  // refused while the step is open
+    s.close();  // refused while the step is open, with a box
     QTest::qWait(50);
     stayed = w && w->isVisible();
     s.press(kCancel);
     ticketAfter = shown(s, "CTICKET");
     s.close();  // in browse it closes
   });
+  robot.answer(kOk);
   run(robot, 5);
   EXPECT_TRUE(stayed);
+  ASSERT_EQ(robot.boxes().size(), 2u);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgPlateMissing));
+  EXPECT_EQ(robot.boxes()[1].text, th(kMsgFinishStepFirst));
   EXPECT_EQ(ticketAfter, "000001");
   EXPECT_EQ(records("WDATA1").size(), 1u);
   EXPECT_EQ(nextNumber("TRK01"), 1);
