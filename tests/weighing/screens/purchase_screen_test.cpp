@@ -20,6 +20,7 @@
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
+#include "weighing/core/save.h"
 #include "weighing/core/truck_search.h"
 #include "weighing/core/weighing_fixture.h"
 #include "weighing/screens/weigh_screen.h"
@@ -222,6 +223,42 @@ TEST_F(PurchaseScreen, CarriesATruckThroughBothWeighings) {
   EXPECT_EQ(nextNumber("TRK01"), 2);
   EXPECT_EQ(stock("P001", "W01"), 7600);
   EXPECT_EQ(account("APACC", "F001"), 54600);
+}
+
+// A purchase truck weighing out heavier than it came in is refused when
+// the weight is taken: the message of the save, the weigh-out button back,
+// nothing computed from the refused weight.
+TEST_F(PurchaseScreen, TheWeightRuleIsCheckedWhenTheWeightIsTaken) {
+  addRecords("WDATA1", {waiting("000001", "KK-1")});  // 12,000 kg in
+  Indicator heavier({"--weight", "15230", "--rate", "20"});
+  ASSERT_FALSE(heavier.path().empty());
+  vars().set("CDEVICE1", heavier.path());
+  ui::Robot robot(20000);
+  QString weightOut, net;
+  bool weighOutOn = false, saveOff = false;
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(kWeigh); });
+  robot.step(kTruck, [&](ui::Screen& s) {
+    s.type("CTRKINPUT", "KK-1");
+    s.press(kOk);
+  });
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(u8("ชั่งรถออก")); });
+  robot.answer(kOk);  // the rule's message
+  robot.step(kScreen, [&](ui::Screen& s) {
+    weightOut = shown(s, "CWOUT");
+    net = shown(s, "CNET");
+    weighOutOn = s.enabled(u8("ชั่งรถออก"));
+    saveOff = !s.enabled(kSave);
+    s.press(kCancel);
+    s.press(kLeave);
+  });
+  run(robot, 5);
+  ASSERT_EQ(robot.boxes().size(), 1u);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgInBelowOut));
+  EXPECT_EQ(weightOut, "0");
+  EXPECT_EQ(net, "0");
+  EXPECT_TRUE(weighOutOn);
+  EXPECT_TRUE(saveOff);
+  EXPECT_EQ(records("WDATA1").at(0).at("STAT").text(), "1");
 }
 
 TEST_F(PurchaseScreen, RightsLevelsSwitchTheTools) {
