@@ -198,7 +198,9 @@ bool EntryRules::fixedInsert(EditState& s, const QString& typed) const {
       if (editable(p)) t.text[p] = u' ';
     t.cursor = t.anchor = t.selStart();
   } else {
-    int end = filledEnd(t.text);
+    // Without literals the text shown ends where the typing did (blanks
+    // typed included); otherwise at the last filled position.
+    const int end = kind_ == EntryKind::Text && !literals_ ? shownSize : filledEnd(t.text);
     if (t.cursor > end) t.cursor = t.anchor = end;
   }
   for (QChar c : typed) {

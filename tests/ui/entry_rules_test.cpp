@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"99:99", EntryKind::Text, 5, "12x30", "12:30", 1},
         TypingCase{"99:99", EntryKind::Text, 5, "123456", "12:34", 2},
         // "!": upper case, Thai kept.
-        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC  ", 0}, TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
+        // Shown without the blanks after it; padded when read (ValuesOfEditedTexts).
+        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC", 0}, TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
         TypingCase{"99999,!,9,9,999,999,999", EntryKind::Text, 23, "09600e71", "09600,E,7,1,   ,   ,   ", 0},
         // "@!" free text: upper case, insert editing, never past the width.
         TypingCase{"@!", EntryKind::Text, 5, "abcdef", "ABCDE", 1},
@@ -146,9 +147,9 @@ TEST_P(ClickAfterBlanks, TypesAfterTheFilledPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryRules, ClickAfterBlanks,
-                         ::testing::Values(ClickCase{"!!!!!!", EntryKind::Text, "      ", 6, "secret", "SECRET"},
+                         ::testing::Values(ClickCase{"!!!!!!", EntryKind::Text, "AB", 6, "c", "ABC   "},
                                            ClickCase{"!!!!!!", EntryKind::Text, "", 0, "ab", "AB    "},
-                                           ClickCase{"!!!!!!", EntryKind::Text, "AB    ", 5, "c", "ABC   "},
+                                           ClickCase{"99:99", EntryKind::Text, "1 :  ", 5, "2", "12:  "},
                                            ClickCase{"!!!!!!", EntryKind::Text, "A B", 3, "c", "A BC  "},
                                            ClickCase{"99:99", EntryKind::Text, "12:  ", 5, "3", "12:3 "},
                                            ClickCase{"", EntryKind::Date, "  /  /    ", 10, "01032024", "01/03/2024"}));
