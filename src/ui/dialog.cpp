@@ -109,7 +109,9 @@ void Dialog::commitPending() {
 }
 
 void Dialog::done(int result) {
+  ending_ = true;
   if (!cancelling_) commitPending();
+  ending_ = false;
   QDialog::done(result);
 }
 

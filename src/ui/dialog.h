@@ -43,6 +43,9 @@ class Dialog : public QDialog, public Container {
   std::string titleText() const { return title_; }
   // Closed by Escape (not by the close box or the program).
   bool cancelled() const { return cancelled_; }
+  // The dialog is closing: pending edits are being kept or dropped. A
+  // field's rule that runs now should not speak to the operator.
+  bool ending() const { return ending_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -63,6 +66,7 @@ class Dialog : public QDialog, public Container {
   bool closing_ = false;
   bool cancelling_ = false;
   bool cancelled_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace ui

@@ -33,19 +33,21 @@ constexpr const char* kEdited[] = {"CDRV1",    "CDRV2",     "CDRV3",   "CDRV4", 
                                    "CCPORT2",  "CCPORT3",   "CCPORT4", "CCPORT",  "CIOADDR",
                                    "CPLENGHT", "CSYSSOUND", "CPAGEL",  "CAUDITR", "CPRINTER"};
 
-std::function<bool()> folderRule(const char* global) {
-  return [global] {
+// A refused value is explained, except while the dialog closes: then it
+// is simply not kept.
+std::function<bool()> folderRule(const char* global, const ui::Dialog& d) {
+  return [global, &d] {
     if (folderEndsWithSeparator(vars().text(global))) return true;
-    ui::alert(th(kMsgFolderSeparator), th(kTitleSettings));
+    if (!d.ending()) ui::alert(th(kMsgFolderSeparator), th(kTitleSettings));
     return false;
   };
 }
 
-std::function<bool()> yesNoRule(const char* global) {
-  return [global] {
+std::function<bool()> yesNoRule(const char* global, const ui::Dialog& d) {
+  return [global, &d] {
     const std::string v = vars().text(global);
     if (beginsWith(v, "Y") || beginsWith(v, "N")) return true;
-    ui::alert(th(kMsgYesOrNo), th(kTitleSettings));
+    if (!d.ending()) ui::alert(th(kMsgYesOrNo), th(kTitleSettings));
     return false;
   };
 }
@@ -81,7 +83,7 @@ void VARSET() {
   for (int i = 0; i < 4; ++i) {
     const int row = 10 + 15 * i;
     path.label(row, 30, th(folderLabels[i]));
-    path.entry(row, 70, 130, 12, kFolders[i], "@!S30").valid(folderRule(kFolders[i]));
+    path.entry(row, 70, 130, 12, kFolders[i], "@!S30").valid(folderRule(kFolders[i], d));
   }
 
   ui::Container& comm = tabs.page(1);
@@ -99,13 +101,13 @@ void VARSET() {
 
   ui::Container& misc = tabs.page(2);
   misc.label(10, 50, th("เ&สียงพูด"));
-  misc.entry(10, 110, 60, 12, "CSYSSOUND", "!").valid(yesNoRule("CSYSSOUND"));
+  misc.entry(10, 110, 60, 12, "CSYSSOUND", "!").valid(yesNoRule("CSYSSOUND", d));
   misc.label(25, 50, th("&บรรทัด"));
   misc.entry(25, 110, 60, 12, "CPAGEL", "99999");
   misc.label(40, 50, th("&บันทึกแก้ไข"));
-  misc.entry(40, 110, 60, 12, "CAUDITR", "!").valid(yesNoRule("CAUDITR"));
+  misc.entry(40, 110, 60, 12, "CAUDITR", "!").valid(yesNoRule("CAUDITR", d));
   misc.label(55, 50, "Preview");
-  misc.entry(55, 110, 60, 12, "CPRINTER", "!").valid(yesNoRule("CPRINTER"));
+  misc.entry(55, 110, 60, 12, "CPRINTER", "!").valid(yesNoRule("CPRINTER", d));
 
   bool cancelled = false;
   d.button(125, 80, 30, 12, th("&ตกลง"), [&d] { d.end(1); });

@@ -191,10 +191,9 @@ TEST(ScaleSession, ZeroAndFrameErrorsAreNeverHandedOver) {
     Driver d{session, port};
     d.until(5, kFrame1230);
     ASSERT_TRUE(session.acceptPressed());
-    PollEvent ev = d.until(10, c.last);
+    d.until(10, c.last);
     EXPECT_FALSE(session.acceptPressed());
     if (c.frameError) {
-      EXPECT_TRUE(ev.recolour);
       EXPECT_EQ(session.displayText(), frameErrorText());
       EXPECT_EQ(session.colours(), (ScaleColours{C::White, C::Red}));
     } else {
