@@ -4,6 +4,7 @@
 #include "codes/code_rules.h"
 #include "codes/screens/code_browser.h"
 #include "codes/screens/code_commands.h"
+#include "codes/screens/code_editors.h"
 #include "codes_fixture.h"
 #include "ui/entry.h"
 
