@@ -7,6 +7,7 @@
 #include "shell/screens/error_dialog.h"
 #include "shell/screens/station.h"
 #include "tour.h"
+#include "ui/qt_translation.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   if (tour && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   wb::GuardedApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("wbsys"));
+  ui::installQtThai();
   wb::attachScreens();
   if (tour) return wb::runTour(wb::TourOptions{tourDir, {}});
   return wb::MAIN(settings);

@@ -30,12 +30,13 @@ bool writeCodeRecord(bool adding, const FieldValues& fields) {
   return true;
 }
 
-bool toggleDeletionMark() {
+bool toggleDeletionMark(bool inUse) {
   WorkAreas& w = areas();
   WorkArea& a = w.cur();
   if (!a.used() || a.eof()) return false;
   const bool marked = a.deleted();
-  if (!prompter().noYes(th(marked ? kAskUnmark : kAskMark), th(kTitleConfirm))) return false;
+  const char* ask = marked ? kAskUnmark : (inUse ? kAskMarkInUse : kAskMark);
+  if (!prompter().noYes(th(ask), th(kTitleConfirm))) return false;
   if (!REC_LOCK(0)) return false;
   bool changed = false;
   try {

@@ -25,7 +25,9 @@ bool writeCodeRecord(bool adding, const FieldValues& fields);
 // The deletion mark toggle: asks "สั่งทำเครื่องหมายลบ" (or "ยกเลิกเครื่องหมายลบ"
 // for a marked record), "กรุณายืนยันการทำงาน", with No as the default; on Yes
 // sets or clears the mark under the record lock. True when the mark
-// changed. Does nothing past the last record.
-bool toggleDeletionMark();
+// changed. Does nothing past the last record. `inUse`: the record's code
+// is still used (code_usage.h); marking it asks "รหัสนี้ยังมีการใช้งานอยู่
+// ต้องการลบหรือไม่" instead, No again the default.
+bool toggleDeletionMark(bool inUse = false);
 
 }  // namespace wb

@@ -79,6 +79,7 @@ inline constexpr const char* kTitleCannotEdit = "ส่วนทำการแ�
 inline constexpr const char* kMsgNoCodeData = "ไม่มีข้อมูลในตารางรหัส !";
 inline constexpr const char* kTitleEditCodes = "  ส่วนแก้ไขข้อมูลในตารางรหัส";
 inline constexpr const char* kAskMark = "สั่งทำเครื่องหมายลบ";
+inline constexpr const char* kAskMarkInUse = "รหัสนี้ยังมีการใช้งานอยู่ ต้องการลบหรือไม่";
 inline constexpr const char* kAskUnmark = "ยกเลิกเครื่องหมายลบ";
 inline constexpr const char* kTitleConfirm = "กรุณายืนยันการทำงาน";
 

@@ -1,5 +1,6 @@
 #include "printer_choice.h"
 
+#include "pdf_output.h"
 #include "print_devices.h"
 #include "shell/core/settings.h"
 #include "storage/core/prompter.h"
@@ -25,7 +26,13 @@ std::optional<std::string> findPrinter(const std::vector<std::string>& installed
 
 bool printsDirectly() { return beginsWithNoCase(settingText("CPRINTER"), "N"); }
 
-std::unique_ptr<PrintJob> StationDocumentOutput::begin(const std::string& jobName, const DocumentInfo&) {
+std::unique_ptr<PrintJob> StationDocumentOutput::begin(const std::string& jobName, const DocumentInfo& doc) {
+  std::unique_ptr<PrintJob> job = jobFor(jobName);
+  if (job) job->suggestFileName(printedFileStem(doc) + ".pdf");
+  return job;
+}
+
+std::unique_ptr<PrintJob> StationDocumentOutput::jobFor(const std::string& jobName) {
   PrintDevices& devices = printDevices();
   const bool preview = !printsDirectly();
   const std::vector<std::string> installed = devices.installedPrinters();

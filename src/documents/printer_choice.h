@@ -34,11 +34,15 @@ std::optional<std::string> findPrinter(const std::vector<std::string>& installed
 bool printsDirectly();
 
 // The station's output: the printer choice above, on the installed
-// print devices (print_devices.h).
+// print devices (print_devices.h). The job proposes the document's PDF
+// file name (printedFileStem) when the operator saves it from the preview.
 class StationDocumentOutput : public DocumentOutput {
  public:
   std::unique_ptr<PrintJob> begin(const std::string& jobName, const DocumentInfo& doc) override;
   void finished(PrintJob& job, const DocumentInfo& doc, bool produced) override;
+
+ private:
+  std::unique_ptr<PrintJob> jobFor(const std::string& jobName);
 };
 
 }  // namespace wb

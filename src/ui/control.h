@@ -49,8 +49,10 @@ class ControlBase : public Control {
     when_ = std::move(rule);
     return self();
   }
+  // The tooltip is also the control's message-bar text unless it has one.
   Self& tooltip(const std::string& cp874) {
     widget()->setToolTip(qs(cp874));
+    if (widget()->statusTip().isEmpty()) widget()->setStatusTip(qs(cp874));
     return self();
   }
   // A name for the robot and for style rules.

@@ -173,6 +173,25 @@ Button& Button::makeDefault() {
   return *this;
 }
 
+namespace {
+
+bool pressedByEnter(QPushButton& b, QKeyEvent* e) {
+  if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || e->modifiers() & ~Qt::KeypadModifier) return false;
+  e->accept();
+  if (b.isEnabled()) b.click();
+  return true;
+}
+
+}  // namespace
+
+void Button::keyPressEvent(QKeyEvent* e) {
+  if (!pressedByEnter(*this, e)) QPushButton::keyPressEvent(e);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* e) {
+  if (!pressedByEnter(*this, e)) QPushButton::keyPressEvent(e);
+}
+
 void Button::trigger() {
   QPointer<QWidget> root = owner_ ? owner_->root().host() : nullptr;
   if (action_) action_();

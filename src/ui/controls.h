@@ -42,6 +42,10 @@ class Button : public QPushButton, public ControlBase<Button> {
   void setAction(std::function<void()> action) { action_ = std::move(action); }
   void trigger();
 
+ protected:
+  // Enter on the focused button presses it, as Space does.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   std::function<void()> action_;
 };
@@ -55,6 +59,7 @@ class PictureButton : public QPushButton, public ControlBase<PictureButton> {
   void setBitmap(const std::string& path);
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;

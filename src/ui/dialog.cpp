@@ -97,7 +97,10 @@ void Dialog::closeEvent(QCloseEvent* e) {
 
 void Dialog::reject() {
   if (!closing_ && canClose_ && !canClose_()) return;
+  cancelling_ = !closing_;
+  cancelled_ = cancelling_;
   QDialog::reject();
+  cancelling_ = false;
 }
 
 void Dialog::commitPending() {
@@ -106,7 +109,9 @@ void Dialog::commitPending() {
 }
 
 void Dialog::done(int result) {
-  commitPending();
+  ending_ = true;
+  if (!cancelling_) commitPending();
+  ending_ = false;
   QDialog::done(result);
 }
 

@@ -3,8 +3,9 @@
 // width x height pixels, centred, in the screen font, with controls placed
 // on a grid of half that size (container.h). Closing by the close box or
 // Escape asks the close guard; closing by the program (end()) does not.
-// However it closes, an edit still pending in an entry is kept when it
-// passes that entry's rules and "valid".
+// Escape cancels: an edit still pending in an entry is dropped. Closed any
+// other way, a pending edit is kept when it passes that entry's rules and
+// "valid".
 
 #include <QDialog>
 #include <QTimer>
@@ -40,6 +41,11 @@ class Dialog : public QDialog, public Container {
   Dialog& initialFocus(QWidget* w);
 
   std::string titleText() const { return title_; }
+  // Closed by Escape (not by the close box or the program).
+  bool cancelled() const { return cancelled_; }
+  // The dialog is closing: pending edits are being kept or dropped. A
+  // field's rule that runs now should not speak to the operator.
+  bool ending() const { return ending_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -58,6 +64,9 @@ class Dialog : public QDialog, public Container {
   QWidget* initialFocus_ = nullptr;
   bool shown_ = false;
   bool closing_ = false;
+  bool cancelling_ = false;
+  bool cancelled_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace ui

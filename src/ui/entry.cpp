@@ -1,15 +1,21 @@
 #include "entry.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTimer>
 
 #include "container.h"
+#include "messages.h"
+#include "qt_text.h"
 #include "sound.h"
 #include "storage/core/var_store.h"
 
@@ -269,7 +275,12 @@ void Entry::keyPressEvent(QKeyEvent* e) {
   if (!editing_) beginEditing();
   const int key = e->key();
   const auto mods = e->modifiers();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Down && !mods)) {
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & ~Qt::KeypadModifier)) {
+    enter();
+    e->accept();
+    return;
+  }
+  if (key == Qt::Key_Down && !mods) {
     focusNextPrevChild(true);
     e->accept();
     return;
@@ -330,6 +341,40 @@ void Entry::keyPressEvent(QKeyEvent* e) {
     return;
   }
   e->ignore();
+}
+
+void Entry::enter() {
+  QWidget* ok = okAfterLastField();
+  if (!ok) {
+    focusNextPrevChild(true);
+    return;
+  }
+  QPointer<Entry> self(this);
+  if (editing_ && !leave()) return;
+  if (self) ok->setFocus(Qt::TabFocusReason);
+}
+
+QWidget* Entry::okAfterLastField() const {
+  if (!owner_ || !qobject_cast<QDialog*>(window())) return nullptr;
+  const auto& list = owner_->root().controls();
+  auto here = std::find(list.begin(), list.end(), static_cast<const Control*>(this));
+  if (here == list.end()) return nullptr;
+  auto usable = [this](QWidget* w) { return w->isEnabled() && w->isVisibleTo(window()); };
+  QPushButton* firstButton = nullptr;
+  for (auto it = here + 1; it != list.end(); ++it) {
+    QWidget* w = (*it)->widget();
+    if (!usable(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    auto* b = qobject_cast<QPushButton*>(w);
+    if (!b) return nullptr;  // another field follows
+    if (!firstButton) firstButton = b;
+  }
+  const auto buttons = window()->findChildren<QPushButton*>();
+  for (auto* b : buttons)
+    if (b->isDefault() && usable(b)) return b;
+  const QString ok = qs(captionOk());
+  for (auto* b : buttons)
+    if (usable(b) && stripMnemonic(b->text()).trimmed() == ok) return b;
+  return firstButton;
 }
 
 void Entry::inputMethodEvent(QInputMethodEvent* e) {

@@ -4,7 +4,9 @@
 // on another control, a mnemonic) assigns the typed value to the variable
 // and runs the "valid" rule; when the rule answers false the focus stays.
 // Only an edited text is assigned, so passing through a field never
-// reformats its value.
+// reformats its value. Enter moves on like Tab; in a dialog's last field it
+// goes to the dialog's OK (its default button, else the first button
+// placed after the field).
 
 #include <QLineEdit>
 #include <functional>
@@ -61,6 +63,8 @@ class Entry : public QLineEdit, public ControlBase<Entry> {
   void refuse();
   void showAtRest();
   void beginEditing();
+  void enter();
+  QWidget* okAfterLastField() const;
 
   std::unique_ptr<EntryRules> rules_;
   std::string mask_;

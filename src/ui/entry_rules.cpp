@@ -1,5 +1,7 @@
 #include "entry_rules.h"
 
+#include <algorithm>
+
 #include "qt_text.h"
 #include "storage/core/date.h"
 #include "storage/core/text.h"
@@ -55,7 +57,11 @@ EntryRules::EntryRules(std::string_view mask, EntryKind kind, int width)
     : pic_(wb::parsePicture(mask)), kind_(kind), width_(width < 0 ? 0 : width) {
   entry_ = wb::entryPicture(pic_, type());
   fixed_ = wb::pictureEditing(pic_, type()) == wb::PictureEditing::Fixed;
-  if (fixed_) templ_ = qs(entry_.templ);
+  if (fixed_) {
+    templ_ = qs(entry_.templ);
+    for (int i = 0; i < templ_.size(); ++i)
+      if (!editable(i)) literals_ = true;
+  }
   if (kind_ == EntryKind::Number) {
     if (auto found = wb::numberSlots(pic_)) {
       slots_ = *found;
@@ -126,13 +132,33 @@ QString EntryRules::editText(const wb::Value& v) const {
     case EntryKind::Text: {
       QString s = v.isText() ? qs(v.text()) : QString();
       if (!fixed_) return qs(wb::trimRight(v.isText() ? v.text() : std::string()));
-      s = s.leftJustified(templ_.size(), u' ', true);
-      for (int i = 0; i < templ_.size(); ++i)
-        if (!editable(i)) s[i] = templ_[i];
-      return s;
+      return shownFixed(fullFixed(s));
     }
   }
   return {};
+}
+
+QString EntryRules::fullFixed(const QString& shown) const {
+  QString s = shown.leftJustified(templ_.size(), u' ', true);
+  for (int i = 0; i < templ_.size(); ++i)
+    if (!editable(i)) s[i] = templ_[i];
+  return s;
+}
+
+QString EntryRules::shownFixed(const QString& full) const {
+  if (kind_ != EntryKind::Text || literals_) return full;
+  int n = static_cast<int>(full.size());
+  while (n > 0 && full[n - 1] == u' ') --n;
+  return full.left(n);
+}
+
+int EntryRules::filledEnd(const QString& text) const {
+  int end = -1;
+  for (int i = 0; i < text.size() && i < templ_.size(); ++i)
+    if (editable(i) && text[i] != u' ') end = i + 1;
+  if (end < 0) return firstPosition();
+  int n = nextEditable(end);
+  return n < 0 ? static_cast<int>(templ_.size()) : n;
 }
 
 QString EntryRules::displayText(const wb::Value& v) const {
@@ -143,7 +169,7 @@ QString EntryRules::displayText(const wb::Value& v) const {
   }
   if (kind_ == EntryKind::Text && fixed_) {
     // A text kept in its template shows as it is stored.
-    return v.isText() ? qs(v.text()) : QString();
+    return v.isText() ? shownFixed(qs(v.text())) : QString();
   }
   if (kind_ == EntryKind::Date) return editText(v);
   if (kind_ == EntryKind::Logical) return editText(v);
@@ -165,11 +191,17 @@ bool EntryRules::insert(EditState& s, const QString& typed) const {
 
 bool EntryRules::fixedInsert(EditState& s, const QString& typed) const {
   EditState t = s;
+  const int shownSize = static_cast<int>(s.text.size());
   if (t.text.size() != templ_.size()) t.text = t.text.leftJustified(templ_.size(), u' ', true);
   if (t.hasSelection()) {
     for (int p = t.selStart(); p < t.selEnd(); ++p)
       if (editable(p)) t.text[p] = u' ';
     t.cursor = t.anchor = t.selStart();
+  } else {
+    // Without literals the text shown ends where the typing did (blanks
+    // typed included); otherwise at the last filled position.
+    const int end = kind_ == EntryKind::Text && !literals_ ? shownSize : filledEnd(t.text);
+    if (t.cursor > end) t.cursor = t.anchor = end;
   }
   for (QChar c : typed) {
     int p = nextEditable(t.cursor);
@@ -180,6 +212,8 @@ bool EntryRules::fixedInsert(EditState& s, const QString& typed) const {
     int n = nextEditable(p + 1);
     t.cursor = t.anchor = n < 0 ? static_cast<int>(templ_.size()) : n;
   }
+  // Keep what was shown and what was typed; the rest stays unshown blanks.
+  if (kind_ == EntryKind::Text && !literals_) t.text = t.text.left(std::max(shownSize, t.cursor));
   s = t;
   return true;
 }
@@ -342,7 +376,7 @@ bool EntryRules::del(EditState& s) const {
     return true;
   }
   int p = nextEditable(s.cursor);
-  if (p >= 0) s.text[p] = u' ';
+  if (p >= 0 && p < s.text.size()) s.text[p] = u' ';
   return true;
 }
 
@@ -376,6 +410,11 @@ std::optional<wb::Value> EntryRules::value(const QString& text) const {
       auto bytes = cp874(text);
       if (!bytes) return std::nullopt;
       if (!fixed_ && width_ > 0) return wb::Value(wb::padRight(*bytes, static_cast<std::size_t>(width_)));
+      if (fixed_) {
+        auto full = cp874(fullFixed(text));
+        if (!full) return std::nullopt;
+        return wb::Value(*full);
+      }
       return wb::Value(*bytes);
     }
   }

@@ -9,7 +9,11 @@
 // ways of editing follow from the mask and the value's type:
 //   - fixed positions (a text or date with a template such as "99:99",
 //     "!!!!!!", "99/99/9999"): a key overwrites the next editable position,
-//     literals are skipped and never shift; a refused key changes nothing;
+//     literals are skipped and never shift; a refused key changes nothing.
+//     A key typed past the end of what is filled in (a click after the
+//     blanks) lands right after it. A template without literals shows
+//     without its trailing blanks and is padded again when its value is
+//     read, so an empty field looks empty (a password box shows no dots);
 //   - free text (no template, e.g. "@!", "@!S30"): insert editing up to the
 //     field's width in bytes; text that would pass it is refused, not cut;
 //   - numbers: digits, one point and a leading minus, within the mask's
@@ -80,6 +84,13 @@ class EntryRules {
   bool numberInsert(EditState& s, const QString& typed) const;
   bool numberRemove(EditState& s, bool forward) const;
   bool numberSettle(EditState& s, const QString& candidate, int cursorSig) const;
+  // Fixed text: the text as shown (trailing blanks dropped when the
+  // template has no literals) and as stored (the template's width).
+  QString shownFixed(const QString& full) const;
+  QString fullFixed(const QString& shown) const;
+  // Just after the last filled editable position (the first editable one
+  // when none is filled).
+  int filledEnd(const QString& text) const;
 
   wb::Picture pic_;    // the mask as given
   wb::Picture entry_;  // what fixed editing types through (wb::entryPicture)
@@ -87,6 +98,7 @@ class EntryRules {
   int width_;
   bool fixed_ = false;
   QString templ_;  // entry_'s template as characters, for its literals
+  bool literals_ = false;
   // Limits of number editing; without a number template, wide enough for
   // any field.
   wb::NumberSlots slots_{15, 6, false};

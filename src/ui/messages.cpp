@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,6 +17,9 @@ namespace ui {
 namespace {
 
 BoxListener gListener;
+
+// The title bar's own buttons and margins beside the title.
+constexpr int kTitleBarExtra = 120;
 
 QMessageBox::Icon iconOf(wb::MessageKind k) {
   switch (k) {
@@ -42,6 +47,13 @@ int show(wb::MessageKind kind, const std::string& text, const std::string& title
   box.setText(boxText(text));
   box.setFont(screenFont());
   box.setTextFormat(Qt::PlainText);
+  // Wide enough for its title: a title cut short by the window frame may
+  // end in the middle of a Thai letter cluster.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle().trimmed());
+    grid->addItem(new QSpacerItem(titleWidth + kTitleBarExtra, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   std::vector<QAbstractButton*> made;
   for (const auto& caption : buttons) {
     auto* b = box.addButton(qs(caption), QMessageBox::ActionRole);

@@ -2,7 +2,8 @@
 // Message boxes with the system's titles and Thai button captions (Qt ships
 // no Thai translation), and the prompter the domain code speaks through.
 // Texts are Windows-874 bytes. Every box shown is first reported to the
-// box listener (the robot records them there).
+// box listener (the robot records them there). A box is at least as wide
+// as its title needs.
 
 #include <functional>
 #include <string>

@@ -22,6 +22,7 @@ namespace ui {
 namespace {
 
 std::optional<std::optional<std::string>> gNextFile;
+std::string gLastProposedName;
 
 // Qt has no Thai translation: the standard buttons get the system's captions.
 void thaiButtons(QDialogButtonBox* box) {
@@ -88,7 +89,8 @@ bool printerSetup() {
 }
 
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save) {
+                                      bool save, const std::string& proposedName) {
+  gLastProposedName = proposedName;
   if (gNextFile) {
     auto answer = *gNextFile;
     gNextFile.reset();
@@ -98,11 +100,14 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!proposedName.empty()) dlg.selectFile(QString::fromStdString(proposedName));
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front().toStdString();
 }
 
 void setNextFileAnswer(std::optional<std::string> answer) { gNextFile = std::move(answer); }
+
+std::string lastProposedFileName() { return gLastProposedName; }
 
 }  // namespace ui

@@ -28,10 +28,13 @@ std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& t
 // nothing of its own; true when the operator confirmed.
 bool printerSetup();
 
-// A file chooser. Empty when cancelled.
+// A file chooser. Empty when cancelled. `proposedName` is the file name
+// the dialog starts with.
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save);
+                                      bool save, const std::string& proposedName = {});
 // For tests: the next chooseFile() returns `answer` without showing a dialog.
 void setNextFileAnswer(std::optional<std::string> answer);
+// For tests: the name the last chooseFile() proposed.
+std::string lastProposedFileName();
 
 }  // namespace ui

@@ -44,8 +44,9 @@ Qt::PenStyle toStyle(PenStyle s) {
 // The preview: the pages as they will print, with print and save buttons.
 class PreviewDialog : public QDialog {
  public:
-  PreviewDialog(const std::vector<PrintOp>& ops, int dpi, QPrinter& printer, const QString& title)
-      : QDialog(defaultParent()), ops_(ops), dpi_(dpi), printer_(printer) {
+  PreviewDialog(const std::vector<PrintOp>& ops, int dpi, QPrinter& printer, const QString& title,
+                std::string suggested)
+      : QDialog(defaultParent()), ops_(ops), dpi_(dpi), printer_(printer), suggested_(std::move(suggested)) {
     setWindowTitle(qs(wb::th("  ตัวอย่างก่อนพิมพ์")) + (title.isEmpty() ? QString() : QStringLiteral(" - ") + title));
     setFont(screenFont());
     resize(900, 700);
@@ -74,19 +75,27 @@ class PreviewDialog : public QDialog {
     layout->addWidget(preview_, 1);
   }
 
+  // The document went to a printer or into a file.
+  bool produced() const { return produced_; }
+
  private:
   void print() {
     QPrintDialog dlg(&printer_, this);
     if (dlg.exec() != QDialog::Accepted) return;
     printer_.setResolution(dpi_);
-    if (!QtPrintJob::render(ops_, printer_, dpi_)) stop(wb::th("ไม่สามารถพิมพ์ได้"), wb::th("  ส่วนการพิมพ์"));
+    if (QtPrintJob::render(ops_, printer_, dpi_))
+      produced_ = true;
+    else
+      stop(wb::th("ไม่สามารถพิมพ์ได้"), wb::th("  ส่วนการพิมพ์"));
   }
   void savePdf() {
-    auto path = chooseFile(wb::th("บันทึกเป็น PDF"), {}, "PDF (*.pdf)", true);
+    auto path = chooseFile(wb::th("บันทึกเป็น PDF"), {}, "PDF (*.pdf)", true, suggested_);
     if (!path) return;
     QString file = QString::fromStdString(*path);
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QLatin1String(".pdf");
-    if (!writePdf(ops_, dpi_, printer_.pageLayout(), file, windowTitle()))
+    if (writePdf(ops_, dpi_, printer_.pageLayout(), file, windowTitle()))
+      produced_ = true;
+    else
       stop(wb::th("ไม่สามารถบันทึกแฟ้ม PDF ได้"), wb::th("  ส่วนการพิมพ์"));
   }
 
@@ -95,6 +104,8 @@ class PreviewDialog : public QDialog {
   QPrinter& printer_;
   QPrinter previewPrinter_{QPrinter::HighResolution};
   QPrintPreviewWidget* preview_;
+  std::string suggested_;
+  bool produced_ = false;
 };
 
 }  // namespace
@@ -217,9 +228,9 @@ bool QtPrintJob::finish() {
       printer_->setResolution(dpi_);
       return render(ops_, *printer_, dpi_);
     case PrintTarget::Preview: {
-      PreviewDialog dlg(ops_, dpi_, *printer_, title);
+      PreviewDialog dlg(ops_, dpi_, *printer_, title, suggested_);
       dlg.exec();
-      return true;
+      return dlg.produced();
     }
   }
   return false;

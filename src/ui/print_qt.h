@@ -27,7 +27,9 @@ class QtPrintJob : public wb::RecordingPrintJob {
 
   int textWidth(const std::string& text, const wb::FontDesc& font) const override;
   int textHeight(const wb::FontDesc& font) const override;
+  // Preview: true only when the operator printed or saved the document.
   bool finish() override;
+  void suggestFileName(const std::string& name) override { suggested_ = name; }
 
   // Draws recorded operations onto a paged device whose resolution is `dpi`.
   static bool render(const std::vector<wb::PrintOp>& ops, QPagedPaintDevice& device, int dpi);
@@ -39,6 +41,7 @@ class QtPrintJob : public wb::RecordingPrintJob {
   QPrinter* printer_;  // the shared printer or an owned named one
   bool ownsPrinter_ = false;
   QPageLayout layout_;
+  std::string suggested_;
 };
 
 // The printer of the process; printer setup changes it, nothing stores it.

@@ -189,6 +189,14 @@ void Screen::type(const QString& key, const QString& text) {
   sendText(w, text);
 }
 
+void Screen::clickInto(const QString& key, QPoint at) {
+  QWidget* w = find(key);
+  if (!w->isEnabled()) throw RobotFailure(("control '" + key + "' is disabled").toStdString());
+  if (QApplication::activeWindow() != w->window()) QApplication::setActiveWindow(w->window());
+  click(w, at);
+  settle();
+}
+
 void Screen::typeMore(const QString& text) {
   QWidget* w = QApplication::focusWidget();
   if (!w) throw RobotFailure("no control has the focus");

@@ -66,6 +66,9 @@ class Screen {
   // Clicks into the control (leaving the focused field as a click does),
   // selects all and types `text` key by key (Thai as text key events).
   void type(const QString& key, const QString& text);
+  // Clicks into the control at a point in its own pixels (an entry: where
+  // the cursor lands), as the operator's mouse does.
+  void clickInto(const QString& key, QPoint at);
   // Types at the cursor of the focused control without selecting.
   void typeMore(const QString& text);
   // A key (Tab, Enter, Backspace, F2 ...) on the control, focused first.

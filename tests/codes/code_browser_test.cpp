@@ -291,5 +291,76 @@ TEST_F(FarmerBrowse, TheRecordCountIncludesMarkedRecordsWithSeparators) {
   EXPECT_EQ(last, "M1199");
 }
 
+// Marking a code that a waiting weighing or a balance row still uses asks
+// that question instead, No by default; a finished weighing, a marked
+// weighing and a zero balance do not count.
+TEST_F(CodesTest, ACodeStillInUseAsksBeforeItIsMarked) {
+  using Rows = std::vector<std::map<std::string, Value>>;
+  const struct {
+    const char* name;
+    int table;
+    const char* file;
+    Rows rows;
+    bool inUse;
+  } cases[] = {
+      {"seller of a finished weighing", 1, "WDATA1", {{{"STAT", Value("2")}, {"COMPANY", Value("A02")}}}, false},
+      {"seller of a marked waiting weighing",
+       1,
+       "WDATA1",
+       {{{"STAT", Value("1")}, {"COMPANY", Value("A02")}, {"*DELETED", Value(true)}}},
+       false},
+      {"seller of a waiting weighing", 1, "WDATA1", {{{"STAT", Value("1")}, {"COMPANY", Value("A02")}}}, true},
+      {"customer with a zero account", 2, "ARACC", {{{"CODE", Value("A02")}, {"BALANCE", Value(0.0)}}}, false},
+      {"customer owing", 2, "ARACC", {{{"CODE", Value("A02")}, {"BALANCE", Value(100.0)}}}, true},
+      {"product in stock",
+       3,
+       "STOCK",
+       {{{"CODE", Value("A02")}, {"WHOUSE", Value("W1")}, {"BALANCE", Value(5.0)}}},
+       true},
+      {"warehouse of a waiting sale", 5, "WDATA3", {{{"STAT", Value("1")}, {"WHOUSE", Value("A02")}}}, true},
+      {"unit of a waiting return", 6, "WDATA4", {{{"STAT", Value("1")}, {"UNIT", Value("A02")}}}, true},
+      {"another code is not this one", 6, "WDATA4", {{{"STAT", Value("1")}, {"UNIT", Value("A021")}}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    create(c.file);
+    Rows rows;
+    for (auto r : c.rows) {
+      const bool marked = r.count("*DELETED") && r["*DELETED"].logical();
+      r.erase("*DELETED");
+      rows.push_back(r);
+      if (marked) {
+        addRecords(c.file, rows);
+        WorkAreas& w = areas();
+        w.select(0);
+        ASSERT_TRUE(w.open(pathOf(c.file), "MARK", OpenMode::Exclusive));
+        w.cur().goTo(1);
+        w.cur().markDeleted();
+        w.commitAll();
+        w.close("MARK");
+        rows.clear();
+      }
+    }
+    if (!rows.empty()) addRecords(c.file, rows);
+
+    ui::Robot robot;
+    bool markedAfterNo = true;
+    robot.step(title(c.table), [&](ui::Screen& s) {
+      s.pickRow(kBrowseName, rowOf(s, "A02"));
+      s.press(kDelete);  // answered No below
+      markedAfterNo = stored(c.table, "A02").deleted;
+      s.close();
+    });
+    robot.answer(u8("ไม่ใช่"));
+    POPCODE(kMaintenanceMode, c.table);
+    ASSERT_TRUE(robot.ok()) << robot.report().toStdString();
+    ASSERT_EQ(robot.boxes().size(), 1u);
+    EXPECT_EQ(robot.boxes()[0].kind, MessageKind::NoYes);
+    EXPECT_EQ(robot.boxes()[0].text, th(c.inUse ? kAskMarkInUse : kAskMark));
+    EXPECT_FALSE(markedAfterNo);
+    EXPECT_TRUE(areas().find("CODEUSE") == nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace wb

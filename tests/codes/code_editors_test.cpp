@@ -4,6 +4,7 @@
 #include "codes/code_rules.h"
 #include "codes/screens/code_browser.h"
 #include "codes/screens/code_commands.h"
+#include "codes/screens/code_editors.h"
 #include "codes_fixture.h"
 #include "ui/entry.h"
 
@@ -69,10 +70,12 @@ TEST_F(Editors, TheNameIsRequiredAndACancelledAddLeavesTheBrowseWhereItWas) {
   robot.step([&](ui::Screen& s) {
     s.type("CCODE", "N1");
     s.leave("CCODE");
-    nameLeft = s.leave("CNAME");  // empty: held
-    s.press(kSave);               // refused while the name is empty
+    nameLeft = s.leave("CNAME");  // empty: held, and the box says why
+    s.press(kSave);               // refused while the name is empty, again with the box
     s.press(kCancel);
   });
+  robot.answer(u8("ตกลง"));
+  robot.answer(u8("ตกลง"));
   robot.step(title(2), [&](ui::Screen& s) {
     after = currentCode(s);
     s.close();
@@ -80,6 +83,8 @@ TEST_F(Editors, TheNameIsRequiredAndACancelledAddLeavesTheBrowseWhereItWas) {
   POPCODE(kMaintenanceMode, 2);
   ASSERT_TRUE(robot.ok()) << robot.report().toStdString();
   EXPECT_FALSE(nameLeft);
+  ASSERT_EQ(robot.boxes().size(), 2u);
+  for (const auto& b : robot.boxes()) EXPECT_EQ(b.text, th(kMsgNameRequired));
   EXPECT_EQ(before, "A02");
   EXPECT_EQ(after, "A02");
   EXPECT_FALSE(stored(2, "N1").found);

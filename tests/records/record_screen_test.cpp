@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "storage/core/text.h"
@@ -112,18 +114,30 @@ TEST_F(RecordScreenTest, BrowseAndStepModesSwitchGroupsAndTools) {
 }
 
 TEST_F(RecordScreenTest, TheScreenClosesOnlyWhenTheGuardAllows) {
-  SampleScreen screen(true);
-  ui::Robot r;
-  r.step([](ui::Screen& s) {
-    s.press(u8("เพิ่มข้อมูลใหม่"));
-    s.close();  // refused: a step is open
-  });
-  r.step([](ui::Screen& s) {
-    s.press(u8("บันทึกข้อมูล"));
-    s.close();
-  });
-  screen.run();
-  EXPECT_TRUE(r.ok()) << r.report().toStdString();
+  // The close box and Escape during a step are refused with a message.
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    SampleScreen screen(true);
+    ui::Robot r;
+    r.step([escape](ui::Screen& s) {
+      s.press(u8("เพิ่มข้อมูลใหม่"));
+      if (escape) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(s.window(), &key);
+      } else {
+        s.close();
+      }
+    });
+    r.answer(u8("ตกลง"));
+    r.step([](ui::Screen& s) {
+      s.press(u8("บันทึกข้อมูล"));
+      s.close();
+    });
+    screen.run();
+    EXPECT_TRUE(r.ok()) << r.report().toStdString();
+    ASSERT_EQ(r.boxes().size(), 1u);
+    EXPECT_EQ(r.boxes()[0].text, th(kMsgFinishStepFirst));
+  }
 }
 
 TEST_F(RecordScreenTest, EnterAndDoubleClickFollowTheButtonTheyStandFor) {

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -15,6 +17,7 @@
 #include "ui/dialog.h"
 #include "ui/entry.h"
 #include "ui/messages.h"
+#include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui_test_app.h"
 
@@ -206,6 +209,117 @@ TEST_F(SampleDialog, DefaultButtonsOfQuestions) {
   EXPECT_EQ(run(), 1);
   EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
   EXPECT_EQ(vars().text("CANSWER"), "YN");
+}
+
+// Questions from the keyboard: Enter presses the button the focus is on
+// (moved there with Tab), Escape answers No.
+TEST_F(SampleDialog, QuestionsAnsweredByTheKeyboard) {
+  struct Case {
+    const char* name;
+    int key;  // pressed on the focused button after `tabs` Tabs
+    int tabs;
+    const char* want;  // CANSWER: Yes/No then No/Yes
+  };
+  const Case cases[] = {
+      {"Tab then Enter", Qt::Key_Return, 1, "NY"},
+      {"Escape", Qt::Key_Escape, 0, "NN"},
+      {"Space on the default", Qt::Key_Space, 0, "YN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vars().set("CANSWER", std::string());
+    ui::Robot robot;
+    robot.step([&](ui::Screen& s) {
+      s.type("CCODE", "A");
+      s.press(u8("ถาม"));
+    });
+    auto answer = [&c](ui::Screen& s) {
+      for (int i = 0; i < c.tabs; ++i) QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
+      ASSERT_NE(s.focusWidget(), nullptr);
+      QTest::keyClick(s.focusWidget(), static_cast<Qt::Key>(c.key));
+    };
+    robot.step(answer);
+    robot.step(answer);
+    robot.step([&](ui::Screen& s) { s.press(u8("ตกลง")); });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+    EXPECT_EQ(vars().text("CANSWER"), c.want);
+  }
+}
+
+// Enter moves from field to field and from the last one to OK; Enter on a
+// focused button presses it; Escape cancels and drops the pending edit.
+TEST_F(SampleDialog, EnterAndEscapeInADialog) {
+  struct Case {
+    const char* name;
+    std::function<void(ui::Screen&)> keys;
+    int result;
+    const char* code;  // CCODE afterwards
+  };
+  const Case cases[] = {
+      {"Enter through to OK",
+       [](ui::Screen& s) {
+         s.type("CCODE", "ab");
+         s.key("CCODE", Qt::Key_Return);
+         EXPECT_TRUE(s.focused("CTIME"));
+         s.typeMore("1230");
+         s.key("CTIME", Qt::Key_Return);
+         EXPECT_TRUE(s.focused(u8("ตกลง")));
+         s.key(u8("ตกลง"), Qt::Key_Return);
+       },
+       1, "AB        "},
+      {"Enter on Cancel",
+       [](ui::Screen& s) {
+         s.type("CCODE", "ab");
+         for (int i = 0; i < 4; ++i) QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
+         ASSERT_TRUE(s.focused(u8("ยกเลิก")));
+         s.key(u8("ยกเลิก"), Qt::Key_Enter);
+       },
+       2, "AB        "},
+      {"Enter on a button that is not the last",
+       [](ui::Screen& s) {
+         s.type("CCODE", "ab");
+         for (int i = 0; i < 2; ++i) QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
+         ASSERT_TRUE(s.focused(u8("ถาม")));
+         s.key(u8("ถาม"), Qt::Key_Return);
+       },
+       3, "AB        "},
+      {"Escape with a pending edit",
+       [](ui::Screen& s) {
+         s.type("CCODE", "ab");
+         s.key("CCODE", Qt::Key_Escape);
+       },
+       0, "OLD       "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vars().set("CCODE", std::string("OLD       "));
+    ui::Robot robot;
+    robot.step(c.keys);
+    ui::Dialog d(th("  แป้น"), 300, 200);
+    d.entry(10, 10, 60, 12, "CCODE", "@!");
+    d.entry(30, 10, 30, 12, "CTIME", "99:99");
+    d.button(50, 10, 30, 12, th("ถาม"), [&d] { d.end(3); });
+    d.button(50, 50, 30, 12, th("&ตกลง"), [&d] { d.end(1); });
+    d.button(50, 90, 30, 12, th("&ยกเลิก"), [&d] { d.end(2); });
+    EXPECT_EQ(d.exec(), c.result);
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+    EXPECT_EQ(vars().text("CCODE"), c.code);
+  }
+}
+
+// A long title with a short text: the box grows to show the whole title.
+TEST_F(SampleDialog, AMessageBoxIsAsWideAsItsTitle) {
+  const QString title = u8("  ส่วนตรวจสอบความถูกต้องของข้อมูลการชั่งน้ำหนักรถบรรทุก");
+  ui::Robot robot;
+  int width = 0;
+  robot.step([&](ui::Screen& s) {
+    width = s.window()->width();
+    s.press(u8("ตกลง"));
+  });
+  ui::info(th("ไม่พบ"), *ui::cp874(title));
+  EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title.trimmed()));
 }
 
 TEST_F(SampleDialog, NestedModalDialogAndItsBox) {

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"99:99", EntryKind::Text, 5, "12x30", "12:30", 1},
         TypingCase{"99:99", EntryKind::Text, 5, "123456", "12:34", 2},
         // "!": upper case, Thai kept.
-        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC  ", 0}, TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
+        // Shown without the blanks after it; padded when read (ValuesOfEditedTexts).
+        TypingCase{"!!!!!!", EntryKind::Text, 6, "abกc", "ABกC", 0}, TypingCase{"!", EntryKind::Text, 1, "y", "Y", 0},
         TypingCase{"99999,!,9,9,999,999,999", EntryKind::Text, 23, "09600e71", "09600,E,7,1,   ,   ,   ", 0},
         // "@!" free text: upper case, insert editing, never past the width.
         TypingCase{"@!", EntryKind::Text, 5, "abcdef", "ABCDE", 1},
@@ -118,6 +119,58 @@ TEST(EntryRules, NumberEditingKeepsSeparatorsAndCursor) {
   EXPECT_EQ(mid.cursor, 2);
   EXPECT_EQ(r.value(QStringLiteral("1,234.5"))->number(), 1234.5);
   EXPECT_EQ(r.value(QStringLiteral(""))->number(), 0.0);
+}
+
+// A click after the blanks of a fixed field (the cursor past what is
+// filled in) types right after the filled part, and the value read is
+// padded to the template again.
+struct ClickCase {
+  const char* mask;
+  EntryKind kind;
+  const char* shown;  // the field's text when clicked
+  int click;
+  const char* keys;
+  const char* want;  // the value's text (dates as DTOC)
+};
+
+class ClickAfterBlanks : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(ClickAfterBlanks, TypesAfterTheFilledPart) {
+  const auto& c = GetParam();
+  EntryRules r(c.mask, c.kind, 6);
+  EditState s{QString::fromUtf8(c.shown), c.click, c.click};
+  ASSERT_TRUE(r.insert(s, QString::fromUtf8(c.keys))) << c.mask << " " << c.shown;
+  auto v = r.value(s.text);
+  ASSERT_TRUE(v.has_value());
+  std::string got = c.kind == EntryKind::Date ? wb::DTOC(v->dateValue()) : v->text();
+  EXPECT_EQ(got, c.want) << c.mask << " '" << c.shown << "' click " << c.click;
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryRules, ClickAfterBlanks,
+                         ::testing::Values(ClickCase{"!!!!!!", EntryKind::Text, "AB", 6, "c", "ABC   "},
+                                           ClickCase{"!!!!!!", EntryKind::Text, "", 0, "ab", "AB    "},
+                                           ClickCase{"99:99", EntryKind::Text, "1 :  ", 5, "2", "12:  "},
+                                           ClickCase{"!!!!!!", EntryKind::Text, "A B", 3, "c", "A BC  "},
+                                           ClickCase{"99:99", EntryKind::Text, "12:  ", 5, "3", "12:3 "},
+                                           ClickCase{"", EntryKind::Date, "  /  /    ", 10, "01032024", "01/03/2024"}));
+
+TEST(EntryRules, FixedTextWithoutLiteralsShowsNoTrailingBlanks) {
+  EntryRules pass("!!!!!!", EntryKind::Text, 6);
+  EXPECT_EQ(pass.editText(wb::Value(std::string(6, ' '))), QString());
+  EXPECT_EQ(pass.displayText(wb::Value(std::string(6, ' '))), QString());
+  EXPECT_EQ(pass.editText(wb::Value(std::string("AB    "))), QStringLiteral("AB"));
+  // A blank typed at the end is kept while editing: the next key follows it.
+  EditState s{QStringLiteral("A"), 1, 1};
+  ASSERT_TRUE(pass.insert(s, QStringLiteral(" ")));
+  ASSERT_TRUE(pass.insert(s, QStringLiteral("b")));
+  EXPECT_EQ(s.text, QStringLiteral("A B"));
+  // Delete past the shown text changes nothing.
+  EditState d{QStringLiteral("AB"), 2, 2};
+  ASSERT_TRUE(pass.del(d));
+  EXPECT_EQ(d.text, QStringLiteral("AB"));
+  // Literals keep their places.
+  EntryRules time("99:99", EntryKind::Text, 5);
+  EXPECT_EQ(time.editText(wb::Value(std::string("     "))), QStringLiteral("  :  "));
 }
 
 TEST(EntryRules, ValuesOfEditedTexts) {

@@ -43,7 +43,7 @@ QRectF wordBox(const QString& bboxHtml, const QString& word) {
 }
 
 // Two pages: a heading right-aligned, a line, Thai text.
-void layOut(wb::PrintJob& job) {
+bool layOut(wb::PrintJob& job) {
   job.startPage();
   job.text(300, 600, "Invoice 123", kBody);
   job.text(300, 2000, "RIGHT", kBody, wb::Align::Right);
@@ -51,7 +51,7 @@ void layOut(wb::PrintJob& job) {
   job.endPage();
   job.text(600, 300, th("ใบชั่งน้ำหนัก 0042"), wb::FontDesc{"EucrosiaUPC", 0, -90});
   job.bitmap(900, 300, 200, 100, "/no/such/file.bmp");
-  job.finish();
+  return job.finish();
 }
 
 class Printing : public ::testing::Test {
@@ -131,16 +131,38 @@ TEST_F(Printing, PdfCarriesTextAtItsPlace) {
 TEST_F(Printing, PreviewSavesAPdf) {
   const QString pdf = dir.filePath("preview.pdf");
   ui::QtPrintJob job(ui::PrintTarget::Preview, {}, "preview");
+  job.suggestFileName("Ticket12-000001.pdf");
   ui::Robot robot(10000);
   robot.step([&](ui::Screen& s) {
     ui::setNextFileAnswer(pdf.toStdString());
     s.press(QString::fromUtf8("บันทึกเป็น PDF"));
     s.press(QString::fromUtf8("ปิด"));
   });
-  layOut(job);
+  // Saved into a file: the document was produced.
+  EXPECT_TRUE(layOut(job));
   EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  EXPECT_EQ(ui::lastProposedFileName(), "Ticket12-000001.pdf");
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Invoice 123")));
+}
+
+// A preview closed without printing or saving (or the save cancelled)
+// produced nothing, so nothing counts it as a print.
+TEST_F(Printing, APreviewClosedUnprintedProducesNothing) {
+  for (bool saveCancelled : {false, true}) {
+    SCOPED_TRACE(saveCancelled);
+    ui::QtPrintJob job(ui::PrintTarget::Preview, {}, "preview");
+    ui::Robot robot(10000);
+    robot.step([&](ui::Screen& s) {
+      if (saveCancelled) {
+        ui::setNextFileAnswer(std::nullopt);
+        s.press(QString::fromUtf8("บันทึกเป็น PDF"));
+      }
+      s.press(QString::fromUtf8("ปิด"));
+    });
+    EXPECT_FALSE(layOut(job));
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "codes/code_records.h"
 #include "codes/code_rules.h"
 #include "codes/code_tables.h"
+#include "codes/code_usage.h"
 #include "shell/browse/browse_style.h"
 #include "shell/browse/work_area_browse.h"
 #include "shell/core/scoped_vars.h"
@@ -269,10 +270,13 @@ void CSELECT(CodePicker& picker, int tableNo, int mode, int /*how*/) {
   if (!atEnd) picker.finish(true);
 }
 
-void CDELETE(ui::Browse& browse, int /*tableNo*/) {
+void CDELETE(ui::Browse& browse, int tableNo) {
   guardedAction([&] {
     if (auto* s = dynamic_cast<WorkAreaBrowse*>(&browse.source()); s && !s->select()) return;
-    toggleDeletionMark();
+    WorkArea& a = areas().cur();
+    const bool inUse =
+        tableNo > 0 && a.used() && !a.eof() && !a.deleted() && codeInUse(tableNo, a.field("CODE").text());
+    toggleDeletionMark(inUse);
   });
   browse.refresh();
 }

@@ -52,7 +52,8 @@ bool CSEARCH(CodePicker& picker, const std::string& codeText, const std::string&
 // The Enter-key and double-click action; `how` makes no difference.
 void CSELECT(CodePicker& picker, int tableNo, int mode, int how);
 // Asks, then sets or clears the deletion mark of the browse's current
-// record, and redraws. The table number is not used.
+// record, and redraws. Marking a code of table `tableNo` that is still in
+// use (code_usage.h) asks whether to mark it all the same.
 void CDELETE(ui::Browse& browse, int tableNo = 0);
 // Opens the editor of tableNo for a new record or the current one.
 void CEDIT(ui::Browse& browse, bool adding, int tableNo);

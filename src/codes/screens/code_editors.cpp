@@ -199,14 +199,20 @@ void codeEditor(int tableNo, ui::Browse& browse, bool adding) {
     d.canClose([&] { return leaving = true; });
 
     d.label(10, 20, th(lay.codeLabel));
+    const std::string title = th(adding ? lay.addTitle : lay.editTitle);
+    auto required = [&title](const char* var, const char* message) {
+      if (!trim(vars().text(var)).empty()) return true;
+      prompter().alert(th(message), title);
+      return false;
+    };
     auto& codeEntry = d.entry(10, 70, lay.codeWidth, 12, "CCODE", "@!").valid([&] {
       if (leaving) return true;
-      return guardedCheck([&] { return selectTable() && CODCHK(oldCode, vars().text("CCODE")); }, false) &&
-             !trim(vars().text("CCODE")).empty();
+      return required("CCODE", kMsgCodeRequired) &&
+             guardedCheck([&] { return selectTable() && CODCHK(oldCode, vars().text("CCODE")); }, false);
     });
     d.label(25, 20, th(lay.nameLabel));
     auto& nameEntry =
-        d.entry(25, 70, 120, 12, "CNAME").valid([&] { return leaving || !trim(vars().text("CNAME")).empty(); });
+        d.entry(25, 70, 120, 12, "CNAME").valid([&] { return leaving || required("CNAME", kMsgNameRequired); });
     for (std::size_t i = 0; i < lay.rows.size(); ++i) {
       const FieldRow& r = lay.rows[i];
       const DbfField fieldDef = fieldDefs[i + 2];
@@ -228,11 +234,11 @@ void codeEditor(int tableNo, ui::Browse& browse, bool adding) {
 
     auto save = [&] {
       // A field the operator never entered has not been checked yet.
-      if (trim(vars().text("CCODE")).empty()) {
+      if (!required("CCODE", kMsgCodeRequired)) {
         codeEntry.setFocus(Qt::OtherFocusReason);
         return;
       }
-      if (trim(vars().text("CNAME")).empty()) {
+      if (!required("CNAME", kMsgNameRequired)) {
         nameEntry.setFocus(Qt::OtherFocusReason);
         return;
       }

@@ -4,7 +4,7 @@
 // the table's work area (or a new record when adding), that copies the
 // fields into edit buffers and writes them back, under the record lock,
 // only on "&บันทึก". The code must be given and not be another record's
-// (CODCHK), the name must be given. The product editor picks its units
+// (CODCHK), the name must be given; an empty one says so. The product editor picks its units
 // from the unit table; the employee editor gives a user with full rights
 // on the employee table the password and rights dialogs.
 
@@ -38,5 +38,9 @@ void CEDIT12(ui::Browse& browse, bool adding = false);
 std::vector<std::string> editorFields(int tableNo);
 // The edit buffer of a field: "C" + the field name ("CCODE", "CUNIT1").
 std::string editBuffer(const std::string& field);
+
+// Messages (UTF-8); the title is the editor's.
+inline constexpr const char* kMsgCodeRequired = "กรุณาระบุรหัส";
+inline constexpr const char* kMsgNameRequired = "กรุณาระบุชื่อ";
 
 }  // namespace wb

@@ -10,6 +10,7 @@
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
 #include "ui/browse.h"
+#include "ui/messages.h"
 
 namespace wb {
 
@@ -43,7 +44,10 @@ class RecordScreen::EnterFilter : public QObject {
 
 RecordScreen::RecordScreen(const std::string& title, int width, int height) : dialog_(title, width, height) {
   dialog_.canClose([this] {
-    if (mayClose_ && !mayClose_()) return false;
+    if (mayClose_ && !mayClose_()) {
+      if (stepOpen()) ui::alert(th(kMsgFinishStepFirst), th(kTitleFinishStepFirst));
+      return false;
+    }
     closing_ = true;
     return true;
   });

@@ -12,7 +12,8 @@
 // A screen states its layout (labels, fields with pictures and groups, code
 // fields, buttons, tools) and calls its logic from the tools' actions; the
 // logic redisplays through refreshField() and redisplay(). The dialog
-// closes only when the close guard allows it (a step open refuses).
+// closes only when the close guard allows it; the close box or Escape
+// refused while a step is open says to finish or cancel the step first.
 //
 // Shortcuts follow the rights of the button they stand for: the Enter key
 // and a double click run their action only while that button is enabled.
@@ -33,6 +34,10 @@ class Browse;
 }
 
 namespace wb {
+
+// Messages (UTF-8).
+inline constexpr const char* kMsgFinishStepFirst = "กรุณาบันทึกหรือยกเลิกรายการที่ทำอยู่ก่อน";
+inline constexpr const char* kTitleFinishStepFirst = "  ส่วนแจ้งข่าวสาร";
 
 // One tool of the row: its bitmap (a file of the library folder), its
 // tooltip (UTF-8) and what it does.

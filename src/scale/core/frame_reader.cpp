@@ -16,7 +16,7 @@ void FrameReader::reset() {
   skipped_ = 0;
   frame_.clear();
   sign_ = 1;
-  garbled_ = changed_ = closes_ = false;
+  garbled_ = changed_ = closes_ = frameError_ = false;
 }
 
 void FrameReader::beginPoll(Millis now) {
@@ -52,7 +52,10 @@ PollEnd FrameReader::feed(std::string_view bytes, Millis now) {
 PollEnd FrameReader::checkSilence(Millis now) {
   if (!polling_ || now - lastByte_ < kSilence) return PollEnd::Running;
   endPoll();
-  if (!buffer_.empty()) return PollEnd::Incomplete;
+  if (!buffer_.empty()) {
+    frameError_ = true;
+    return PollEnd::Incomplete;
+  }
   acceptance_ = Acceptance::NoSignal;
   return PollEnd::Silence;
 }
@@ -78,6 +81,8 @@ void FrameReader::processFrame(std::string_view frame) {
   garbled_ = false;
   for (char c : field)
     if (static_cast<unsigned char>(c) < 32) garbled_ = true;
+  const bool errorBefore = frameError_;
+  frameError_ = garbled_;
 
   if (garbled_) {
     weight_ = oldWeight_;
@@ -102,9 +107,9 @@ void FrameReader::processFrame(std::string_view frame) {
   if (acceptance_ != Acceptance::WaitingForZero)
     acceptance_ = stable && weight_ >= 0 ? Acceptance::Accepted : Acceptance::Weighing;
 
-  changed_ = !haveFrame_ || acceptance_ != before;
+  changed_ = !haveFrame_ || acceptance_ != before || frameError_ != errorBefore;
   haveFrame_ = true;
-  closes_ = !rules_.manual && stable && weight_ > 0 && acceptance_ == Acceptance::Accepted;
+  closes_ = !rules_.manual && stable && takeable();
 }
 
 }  // namespace wb

@@ -91,16 +91,23 @@ class FrameReader {
   const std::string& lastFrame() const { return frame_; }
   int lastSign() const { return sign_; }
   bool lastGarbled() const { return garbled_; }
-  // The acceptance state differs from the one after the previous frame (the
-  // first frame always counts as a change): the display is recoloured.
+  // The acceptance state or the frame error differs from the one after the
+  // previous frame (the first frame always counts as a change): the display
+  // is recoloured.
   bool acceptanceChanged() const { return changed_; }
   // Automatic acceptance closes the dialog: not manual, stable, above 0
   // and accepted.
   bool closesDialog() const { return closes_; }
 
+  // The last poll brought a garbled frame or only part of one; cleared by
+  // the next sound frame. The weight shown is then not the scale's.
+  bool frameError() const { return frameError_; }
+  // A weight the screen may take: accepted, above 0, not from a frame
+  // error.
+  bool takeable() const { return acceptance_ == Acceptance::Accepted && weight_ > 0 && !frameError_; }
   // What the accept button does: true closes the dialog with the weight,
   // false means beep.
-  bool acceptByHand() const { return isStable() && acceptance_ == Acceptance::Accepted; }
+  bool acceptByHand() const { return isStable() && takeable(); }
 
  private:
   void endPoll() { polling_ = false; }
@@ -118,7 +125,7 @@ class FrameReader {
 
   std::string frame_;
   int sign_ = 1;
-  bool garbled_ = false, changed_ = false, closes_ = false;
+  bool garbled_ = false, changed_ = false, closes_ = false, frameError_ = false;
 };
 
 }  // namespace wb

@@ -111,7 +111,10 @@ PollEvent ScaleSession::RCOMM(Millis now) {
       ev.closeDialog = true;
       ev.noSignal = true;
       break;
-    case PollEnd::Incomplete: ev.frame = reader_.collected(); break;
+    case PollEnd::Incomplete:
+      ev.frame = reader_.collected();
+      ev.recolour = true;
+      break;
   }
   timerRunning_ = true;
   nextPoll_ = now + settings_.pollInterval();
@@ -135,7 +138,7 @@ void ScaleSession::finish(bool cancelled) {
 }
 
 std::optional<double> ScaleSession::handedWeight() const {
-  if (cancelled_ || reader_.acceptance() != Acceptance::Accepted) return std::nullopt;
+  if (cancelled_ || !reader_.takeable()) return std::nullopt;
   return reader_.weight();
 }
 
@@ -146,10 +149,14 @@ bool ScaleSession::handOver(VarStore& store) const {
   return true;
 }
 
-std::string ScaleSession::displayText() const { return scaleWeightText(reader_.weight()) + " Kg."; }
+std::string ScaleSession::displayText() const {
+  if (reader_.frameError()) return frameErrorText();
+  return scaleWeightText(reader_.weight()) + " Kg.";
+}
 
 ScaleColours ScaleSession::colours() const {
   using C = ScaleColour;
+  if (reader_.frameError()) return {C::White, C::Red};
   switch (reader_.acceptance()) {
     case Acceptance::NoSignal: return {C::White, C::Black};
     case Acceptance::WaitingForZero:
@@ -174,6 +181,7 @@ std::string scaleWeightText(double kg) {
 std::string scaleDialogTitle() { return th("  ค่าน้ำหนักจากเครื่องชั่ง"); }
 std::string noSignalMessage() { return th("ไม่สามารถรับสัญญาณน้ำหนักได้ !"); }
 std::string noSignalTitle() { return th("  ส่วนการรับสัญญาณน้ำหนัก"); }
+std::string frameErrorText() { return th("สัญญาณผิดพลาด"); }
 
 std::string openFailedMessage(int port, const std::string& detail) {
   return th("ไม่สามารถเปิดพอร์ตเครื่องชั่ง") + " COM" + std::to_string(port) + " " + th("ได้ !") + "\n" + detail;

@@ -99,16 +99,18 @@ class ScaleSession {
   // cancelled dialog hands over no weight whatever the state.
   void finish(bool cancelled);
   // The weight for the screen: `NWEI` when the dialog was not cancelled and
-  // the state is accepted.
+  // the reader holds a takeable weight (accepted, above 0, no frame error).
   std::optional<double> handedWeight() const;
   // The screen's global that receives it: "CWIN" or "CWOUT".
   const char* weightVariable() const { return which_ == 1 ? "CWIN" : "CWOUT"; }
   // Assigns handedWeight() to weightVariable(); false when there is none.
   bool handOver(VarStore& store) const;
 
-  // The display: `NWEI` through the mask "999,999", trimmed, + " Kg.".
+  // The display: `NWEI` through the mask "999,999", trimmed, + " Kg.";
+  // frameErrorText() after a garbled or incomplete frame.
   std::string displayText() const;
-  // Green on black until the first frame, then by the acceptance state.
+  // Green on black until the first frame, then by the acceptance state;
+  // white on red after a frame error.
   ScaleColours colours() const;
 
   const FrameReader& reader() const { return reader_; }
@@ -144,7 +146,8 @@ std::string scaleWeightText(double kg);
 // The system's texts of this dialog (Windows-874).
 std::string scaleDialogTitle();  // "  ค่าน้ำหนักจากเครื่องชั่ง"
 std::string noSignalMessage();  // "ไม่สามารถรับสัญญาณน้ำหนักได้ !"
-std::string noSignalTitle();  // "  ส่วนการรับสัญญาณน้ำหนัก"
+std::string noSignalTitle();   // "  ส่วนการรับสัญญาณน้ำหนัก"
+std::string frameErrorText();  // the display after a garbled or missing frame
 // Ours, for a port that cannot be opened: names the port and says why.
 std::string openFailedMessage(int port, const std::string& detail);
 

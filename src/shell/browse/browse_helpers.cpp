@@ -39,14 +39,29 @@ bool SACTION(ui::Browse& browse, int action, std::string_view search, std::strin
   } else if (action == 3) {
     const std::string wanted = upper(trim(search));
     const std::uint32_t before = a.recno();
-    a.skip(1);
-    while (!a.eof()) {
+    const bool startedAtEnd = a.eof();
+    auto matches = [&] {
       const Value v = evaluate(expression);
       const std::string text = upper(v.isText() ? v.text() : v.toDisplay());
-      if (!wanted.empty() && text.find(wanted) != std::string::npos) break;
+      return !wanted.empty() && text.find(wanted) != std::string::npos;
+    };
+    bool found = false;
+    if (!startedAtEnd) {
       a.skip(1);
+      while (!a.eof()) {
+        if ((found = matches())) break;
+        a.skip(1);
+      }
     }
-    if (a.eof()) {
+    // From the top round to the current record, which is looked at last.
+    if (!found && !wanted.empty()) {
+      for (a.goTop(); !a.eof(); a.skip(1)) {
+        const bool back = !startedAtEnd && a.recno() == before;
+        if ((found = matches())) break;
+        if (back) break;
+      }
+    }
+    if (!found) {
       a.goTo(before);
       prompter().info(th(kMsgNotFound), th(kTitleSearch));
     }

@@ -22,9 +22,11 @@ void BROWADJ(ui::Browse& browse, std::string_view expression, const Value& value
 
 // On the current work area: 1 first record, 2 last record, 3 the next
 // record after the current one whose upper-cased expression value contains
-// the trimmed, upper-cased search text; when none does, the record stays
-// and "ไม่พบข้อความที่ระบุ" ("  ส่วนค้นหาข้อมูล") is shown. The browse is
-// refreshed and gets the focus. Always true.
+// the trimmed, upper-cased search text, going on from the top after the
+// last record, so the whole table is searched (the current record last);
+// when none does, the record stays and "ไม่พบข้อความที่ระบุ"
+// ("  ส่วนค้นหาข้อมูล") is shown. The browse is refreshed and gets the
+// focus. Always true.
 bool SACTION(ui::Browse& browse, int action, std::string_view search, std::string_view expression);
 
 // The "=" of texts without exactness: true when `right` is empty or `left`

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QEventLoop>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -168,6 +170,16 @@ void MainWindow::buildMessageBar() {
   connect(timer_, &QTimer::timeout, this, [this] { tick(); });
   timer_->start(1000);
   tick();
+  qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    // Within this window the tip reaches the bar by itself.
+    if (w && w->isWindow() && w != this) statusBar()->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
+  }
+  return false;
 }
 
 void MainWindow::tick() {

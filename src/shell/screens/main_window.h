@@ -58,6 +58,9 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // The message bar also tells what the control under the mouse does on
+  // the screens and dialogs opened over the window.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void buildToolbar();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "shell/core/settings.h"
 #include "shell/core/sound.h"
@@ -26,20 +28,26 @@ namespace {
 
 constexpr const char* kFolders[] = {"CDRV1", "CDRV2", "CDRV3", "CDRV4"};
 constexpr std::size_t kFolderEditWidth = 60;
+// Every global the dialog edits, put back when it is cancelled.
+constexpr const char* kEdited[] = {"CDRV1",    "CDRV2",     "CDRV3",   "CDRV4",   "CCPORT1",
+                                   "CCPORT2",  "CCPORT3",   "CCPORT4", "CCPORT",  "CIOADDR",
+                                   "CPLENGHT", "CSYSSOUND", "CPAGEL",  "CAUDITR", "CPRINTER"};
 
-std::function<bool()> folderRule(const char* global) {
-  return [global] {
+// A refused value is explained, except while the dialog closes: then it
+// is simply not kept.
+std::function<bool()> folderRule(const char* global, const ui::Dialog& d) {
+  return [global, &d] {
     if (folderEndsWithSeparator(vars().text(global))) return true;
-    ui::sound().beep();
+    if (!d.ending()) ui::alert(th(kMsgFolderSeparator), th(kTitleSettings));
     return false;
   };
 }
 
-std::function<bool()> yesNoRule(const char* global) {
-  return [global] {
+std::function<bool()> yesNoRule(const char* global, const ui::Dialog& d) {
+  return [global, &d] {
     const std::string v = vars().text(global);
     if (beginsWith(v, "Y") || beginsWith(v, "N")) return true;
-    ui::sound().beep();
+    if (!d.ending()) ui::alert(th(kMsgYesOrNo), th(kTitleSettings));
     return false;
   };
 }
@@ -62,9 +70,11 @@ bool folderEndsWithSeparator(const std::string& folder) {
 
 void VARSET() {
   VarStore& v = vars();
+  std::vector<std::pair<std::string, Value>> before;
+  for (const char* g : kEdited) before.emplace_back(g, v.get(g));
   for (const char* g : kFolders) v.set(g, padRight(v.text(g), kFolderEditWidth));
 
-  ui::Dialog d(th("  ส่วนการกำหนดค่าตัวแปรต่างๆ"), 480, 300);
+  ui::Dialog d(th(kTitleSettings), 480, 300);
   ui::Tabs& tabs = d.tabs(5, 5, 230, 110, {"&Path", "&Communicate", "&Miscellaneous"});
   tabs.background(QColor(200, 200, 200));
 
@@ -73,7 +83,7 @@ void VARSET() {
   for (int i = 0; i < 4; ++i) {
     const int row = 10 + 15 * i;
     path.label(row, 30, th(folderLabels[i]));
-    path.entry(row, 70, 130, 12, kFolders[i], "@!S30").valid(folderRule(kFolders[i]));
+    path.entry(row, 70, 130, 12, kFolders[i], "@!S30").valid(folderRule(kFolders[i], d));
   }
 
   ui::Container& comm = tabs.page(1);
@@ -91,19 +101,28 @@ void VARSET() {
 
   ui::Container& misc = tabs.page(2);
   misc.label(10, 50, th("เ&สียงพูด"));
-  misc.entry(10, 110, 60, 12, "CSYSSOUND", "!").valid(yesNoRule("CSYSSOUND"));
+  misc.entry(10, 110, 60, 12, "CSYSSOUND", "!").valid(yesNoRule("CSYSSOUND", d));
   misc.label(25, 50, th("&บรรทัด"));
   misc.entry(25, 110, 60, 12, "CPAGEL", "99999");
   misc.label(40, 50, th("&บันทึกแก้ไข"));
-  misc.entry(40, 110, 60, 12, "CAUDITR", "!").valid(yesNoRule("CAUDITR"));
+  misc.entry(40, 110, 60, 12, "CAUDITR", "!").valid(yesNoRule("CAUDITR", d));
   misc.label(55, 50, "Preview");
-  misc.entry(55, 110, 60, 12, "CPRINTER", "!").valid(yesNoRule("CPRINTER"));
+  misc.entry(55, 110, 60, 12, "CPRINTER", "!").valid(yesNoRule("CPRINTER", d));
 
-  d.button(125, 105, 30, 12, th("&ตกลง"), [&d] { d.end(1); });
+  bool cancelled = false;
+  d.button(125, 80, 30, 12, th("&ตกลง"), [&d] { d.end(1); });
+  d.button(125, 130, 30, 12, th("&ยกเลิก"), [&d, &cancelled] {
+    cancelled = true;
+    d.end(0);
+  });
   d.onInit([] { TSOUND(7); });
   d.exec();
 
-  // However it was closed, the edits stay and the file is written.
+  if (cancelled || d.cancelled()) {
+    for (auto& [name, old] : before) v.set(name, old);
+    return;
+  }
+  // OK or the close box: the edits stay and the file is written.
   for (const char* g : kFolders) v.set(g, trim(v.text(g)));
   // Fixed-width masks leave trailing blanks that the file has no use for.
   for (const char* g : {"CCPORT", "CIOADDR", "CPLENGHT", "CPAGEL"}) v.set(g, trimRight(v.text(g)));

@@ -7,9 +7,11 @@
 
 namespace wb {
 
-// Folders, ports and options. Every field edits its global; however the
-// dialog closes, the folders are trimmed and SAVEINI writes the file. A
-// folder must end with "\" (or "/") to be left.
+// Folders, ports and options. Every field edits its global. OK or the
+// close box trims the folders and SAVEINI writes the file; Escape or
+// Cancel puts every global back and leaves the file untouched. A folder
+// must end with "\" (or "/") and a Y/N option be Y or N to be left; a
+// refused value says what is expected.
 void VARSET();
 
 // The calendar from today; the chosen day becomes the computer's date
@@ -34,5 +36,8 @@ inline constexpr const char* kMsgNoClockRight =
     "กรุณาให้ผู้ดูแลระบบเป็นผู้ตั้งวันที่";
 inline constexpr const char* kMsgClockFailed = "ไม่สามารถเปลี่ยนวันที่ของเครื่องได้";
 inline constexpr const char* kTitleClock = "  ส่วนกำหนดวันที่และเวลาของระบบ";
+inline constexpr const char* kMsgFolderSeparator = "ชื่อโฟลเดอร์ต้องลงท้ายด้วยเครื่องหมาย \\ หรือ /";
+inline constexpr const char* kMsgYesOrNo = "กรุณาระบุ Y (ใช่) หรือ N (ไม่ใช่)";
+inline constexpr const char* kTitleSettings = "  ส่วนการกำหนดค่าตัวแปรต่างๆ";
 
 }  // namespace wb

@@ -53,8 +53,13 @@ class PrintJob {
   virtual int textWidth(const std::string& text, const FontDesc& font) const = 0;
   virtual int textHeight(const FontDesc& font) const = 0;
 
-  // Ends the job. false when nothing was produced (failed or cancelled).
+  // Ends the job. false when nothing was produced (failed or cancelled,
+  // or a preview closed without printing or saving).
   virtual bool finish() = 0;
+
+  // The file name (UTF-8, no folder) a job that lets the operator save the
+  // document proposes. Jobs without such a choice ignore it.
+  virtual void suggestFileName(const std::string& name) { (void)name; }
 };
 
 struct PrintOp {

@@ -115,12 +115,14 @@ void loadBuffer(int kind) {
   }
   WEIGHCALC(kind, true, 0);
 
+  // No status for the new-record position or a record of neither state.
   std::string stat;
+  const std::string stored = a.eof() ? std::string() : trim(a.field("STAT").text());
   if (!a.eof() && a.deleted())
     stat = th(kStatDeleted);
-  else if (trim(a.field("STAT").text()) == "2")
+  else if (stored == "2")
     stat = th(kStatFinished);
-  else
+  else if (stored == "1")
     stat = th(kStatWaiting);
   v.set("CSTAT", stat);
   v.set("CRECP", "Rec.:" + std::to_string(a.keyPosition()) + "/" + std::to_string(a.recordCount()));

@@ -31,7 +31,8 @@ const std::vector<const char*>& screenValueNames(int kind);
 // TRDISP's data part, on the current record of "wdata" (blank and zero on
 // the new-record position): loads the buffer, the names from the related
 // code tables, recomputes (WEIGHCALC), sets the state text CSTAT ("สั่งลบ",
-// "ชั่งเสร็จแล้ว", "รอชั่งออก") and the counter CRECP ("Rec.:12/345": the
+// "ชั่งเสร็จแล้ว", "รอชั่งออก" for a waiting record, blank on the new-record
+// position) and the counter CRECP ("Rec.:12/345": the
 // place in the current order, the records in the table), then asks the
 // view to redraw. Ends with "wdata" selected.
 void loadBuffer(int kind);

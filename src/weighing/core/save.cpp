@@ -1,5 +1,7 @@
 #include "save.h"
 
+#include <cmath>
+
 #include "edit_buffer.h"
 #include "ledger/balances.h"
 #include "ledger/record_guard.h"
@@ -32,11 +34,15 @@ bool checksPass(const WeighingKind& k, int step) {
   if (k.goods) missing = missing || blank("CPRODUCT") || blank("CWHOUSE") || blank("CUNIT");
   if (missing) return refuse(kMsgIncomplete);
   const double in = vars().number("CWIN"), out = vars().number("CWOUT");
-  if (step == kStepSecond) {
-    if (k.rule == WeightRule::InAtLeastOut && in < out) return refuse(kMsgInBelowOut);
-    if (k.rule == WeightRule::InAtMostOut && in > out) return refuse(kMsgInAboveOut);
-  }
+  // A step's weight of 0 was never read from the scale; a weigh-in of 0
+  // saved could never be finished.
+  if ((step == kStepFirst && in == 0) || (step == kStepSecond && out == 0)) return refuse(kMsgNoWeight);
+  if (step == kStepSecond)
+    if (const char* broken = weightRuleBroken(k.number, in, out)) return refuse(broken);
   if (in < 0 || out < 0) return refuse(kMsgNegativeWeight);
+  if (k.goods && (step == kStepSecond || (step == kStepEdit && trim(stepRecord().stat) == "2")) &&
+      vars().number("CADJ_W1") + vars().number("CADJ_W2") + vars().number("CADJ_W3") > std::fabs(in - out))
+    return refuse(kMsgDeductionsAboveNet);
   if (!paymentAddsUp()) return refuse(kMsgPaymentWrong);
   return bufferFitsRecord(k.number);
 }

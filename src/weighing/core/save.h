@@ -2,12 +2,14 @@
 // Saving the open step of a weighing screen (TRSAVE1 ... TRSAVE5 call it
 // with their kind):
 //
-//  1. checks: required fields ("การระบุข้อมูลยังไม่ครบถ้วน"), in the second
-//     weighing the kind's weight rule, no negative weight, the payment
-//     split adds up to the amount, every number fits its field; a failed
-//     check leaves the step open and writes nothing; kinds 3 and 4 under
-//     order control with remark 4 given: the order must exist
-//     (orders.h), and a sale is checked against it (a warning only);
+//  1. checks: required fields ("การระบุข้อมูลยังไม่ครบถ้วน"), the step's
+//     weight read (not 0), in the second weighing the kind's weight rule,
+//     no negative weight, weight deductions not above the net weight of a
+//     finished weighing, the payment split adds up to the amount, every
+//     number fits its field; a failed check leaves the step open and
+//     writes nothing; kinds 3 and 4 under order control with remark 4
+//     given: the order must exist (orders.h), and a sale is checked
+//     against it (a warning only);
 //  2. a first weighing takes its ticket number (CONSEC "W"; when none can
 //     be taken the save stops after that message) and appends the record;
 //     a second weighing or an edit locks its record, reads it again and
@@ -43,6 +45,7 @@ inline constexpr const char* kMsgIncomplete = "การระบุข้อม
 inline constexpr const char* kMsgInBelowOut = "น้ำหนักรถเข้าน้อยกว่าน้ำหนักรถออก";
 inline constexpr const char* kMsgInAboveOut = "น้ำหนักรถเข้ามากกว่าน้ำหนักรถออก";
 inline constexpr const char* kMsgNegativeWeight = "ไม่รับน้ำหนักชั่งที่ติดลบ";
+inline constexpr const char* kMsgDeductionsAboveNet = "หักน้ำหนักมากกว่าน้ำหนักสุทธิ";
 inline constexpr const char* kMsgPaymentWrong = "บันทึกการจ่ายเงินยังไม่ถูกต้อง";
 inline constexpr const char* kAskPrintTicket = "พิมพ์ใบชั่งน้ำหนัก";
 inline constexpr const char* kTitlePrintTicket = "  ส่วนการพิมพ์ใบชั่ง";

@@ -1,8 +1,10 @@
 #include "step.h"
 
 #include "edit_buffer.h"
+#include "ledger/record_guard.h"
 #include "ledger/record_view.h"
 #include "ledger/screen_step.h"
+#include "save.h"
 #include "shell/core/consec.h"
 #include "shell/core/number_helpers.h"
 #include "shell/core/sound.h"
@@ -92,11 +94,28 @@ int startStep(int kind, bool weigh, const PlateAsker& askPlate) {
   return step;
 }
 
-void takeWeight(int kind, int which, double kg) {
+const char* weightRuleBroken(int kind, double in, double out) {
+  const WeighingKind& k = weighingKind(kind);
+  if (k.rule == WeightRule::InAtLeastOut && in < out) return kMsgInBelowOut;
+  if (k.rule == WeightRule::InAtMostOut && in > out) return kMsgInAboveOut;
+  return nullptr;
+}
+
+bool takeWeight(int kind, int which, double kg) {
+  const char* refused = nullptr;
+  if (kg == 0)
+    refused = kMsgNoWeight;
+  else if (which != 1)
+    refused = weightRuleBroken(kind, vars().number("CWIN"), kg);
+  if (refused) {
+    prompter().alert(th(refused), th(kTitleSave));
+    return false;
+  }
   vars().set(which == 1 ? "CWIN" : "CWOUT", Value(kg));
   recordView().refreshField(which == 1 ? "CWIN" : "CWOUT");
   gWeightTaken = true;
   TRPROCSAY(kind, which == 1 ? kPosWeightIn : kPosWeightOut);
+  return true;
 }
 
 bool weightTaken() { return gWeightTaken; }

@@ -30,8 +30,14 @@ void endStep();
 int startStep(int kind, bool weigh, const PlateAsker& askPlate);
 
 // A reading accepted in the scale dialog: CWIN (which 1) or CWOUT (2)
-// := kg, then the recalculation chain of that field.
-void takeWeight(int kind, int which, double kg);
+// := kg, then the recalculation chain of that field. A weight of 0, or a
+// weigh-out that breaks the kind's weight rule against CWIN, is refused
+// with the message the save gives: false, nothing taken (the caller puts
+// back what the scale dialog wrote).
+bool takeWeight(int kind, int which, double kg);
+// The message (UTF-8) of the kind's weight rule broken by these weights;
+// nullptr when it holds.
+const char* weightRuleBroken(int kind, double in, double out);
 // Whether the step's weight was taken (steps 1 and 2 save only then).
 bool weightTaken();
 
@@ -48,5 +54,6 @@ bool screenMayClose();
 
 // Messages (UTF-8).
 inline constexpr const char* kMsgMarkedDeleted = "ข้อมูลนี้ถูกสั่งลบ";
+inline constexpr const char* kMsgNoWeight = "ยังไม่ได้รับน้ำหนักจากเครื่องชั่ง";
 
 }  // namespace wb

@@ -55,6 +55,7 @@ bool choosePendingTruck(const PendingTruck& row);
 inline constexpr const char* kTitleTruckDialog = "  กรุณาระบุทะเบียนรถ";
 inline constexpr const char* kMsgNoWaitingTruck = "ไม่มีข้อมูลรถบรรทุกรอการชั่งออก";
 inline constexpr const char* kTitleNoWaitingTruck = "  ส่วนบันทึกการชั่งรถบรรทุก";
+inline constexpr const char* kMsgPlateMissing = "กรุณาพิมพ์ทะเบียนรถ หรือเลือกจากรายการรถที่รอชั่งออก";
 inline constexpr const char* kTitlePendingList = "  รายการรถบรรทุกรอการชั่งออก";
 
 }  // namespace wb

@@ -33,8 +33,12 @@ std::string stored(const char* field) {
   return a->field(field).text();
 }
 
-// The figures are live in the second weighing and on a finished record.
-bool figuresLive() { return num("CSTEP") == 2 || trim(stored("STAT")) == "2"; }
+// The figures are live in the second weighing once the weigh-out was
+// taken, and on a finished record.
+bool figuresLive() {
+  if (num("CSTEP") == 2) return num("CWOUT") != 0;
+  return trim(stored("STAT")) == "2";
+}
 
 void selectWdata() {
   if (areas().areaNumber(kWdata) != 0) areas().select(kWdata);

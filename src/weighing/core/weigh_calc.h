@@ -24,8 +24,9 @@ enum ChainPosition {
 };
 
 // CNET, CQTY and CAMOUNT for kinds 1-4, only CNET for kind 5. They are
-// computed only in the second weighing (CSTEP 2) or on a record whose
-// stored STAT is "2"; otherwise they are 0 (kind 5 leaves its typed amount
+// computed only in the second weighing (CSTEP 2) once its weigh-out is
+// taken (CWOUT not 0), or on a record whose stored STAT is "2" outside the
+// second weighing; otherwise they are 0 (kind 5 leaves its typed amount
 // alone). CNET = |CWIN - CWOUT|; CQTY = the Qty formula, else CNET less
 // the three weight deductions; CAMOUNT = the Amount formula, else
 // XROUND(CQTY / CRATE * CPRICE - the three money deductions, 2), a rate of

@@ -14,6 +14,7 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/entry.h"
+#include "ui/messages.h"
 #include "weighing/core/navigation.h"
 #include "weighing/core/orders.h"
 #include "weighing/core/truck_search.h"
@@ -134,7 +135,11 @@ std::optional<std::string> askPlate() {
   d.canClose([&] { return leaving = true; });
   d.label(10, 10, th("ทะเบียนรถ"));
   ui::Entry& plate = d.entry(10, 50, 100, 12, "CTRKINPUT", "@!").width(kPlateWidth);
-  plate.valid([&] { return leaving || !trim(vars().text("CTRKINPUT")).empty(); });
+  plate.valid([&] {
+    if (leaving || !trim(vars().text("CTRKINPUT")).empty()) return true;
+    ui::alert(th(kMsgPlateMissing), th(kTitleTruckDialog));
+    return false;
+  });
   ui::Button& ok = d.button(30, 55, 30, 12, th("&ตกลง"), [&] {
     if (!plate.leave() || trim(vars().text("CTRKINPUT")).empty()) {
       plate.setFocus(Qt::OtherFocusReason);
@@ -187,7 +192,9 @@ void showSearchListDialog(const SearchList& spec) {
     if (i.isValid()) list.setCurrentRow(i.row());
     d.end(1);
   });
+  int searches = 0;
   auto search = [&](int action) {
+    ++searches;
     guardedAction([&] {
       if (source.select()) SACTION(list, action, vars().text(kSearchVar), spec.rowText);
     });
@@ -195,8 +202,16 @@ void showSearchListDialog(const SearchList& spec) {
   d.button(158, 20, 25, 14, th("&ตกลง"), [&] { d.end(1); });
   d.button(158, 55, 25, 14, th("&บนสุด"), [&] { search(1); });
   d.button(158, 90, 25, 14, th("&ล่างสุด"), [&] { search(2); });
-  d.button(158, spec.searchButtonColumn, 25, 14, th("&ค้นหา"), [&] { search(3); });
-  d.entry(158, 160, 120, 14, kSearchVar).width(40).valid([&] {
+  ui::Entry* searchEntry = nullptr;
+  ui::Button& find = d.button(158, spec.searchButtonColumn, 25, 14, th("&ค้นหา"), [&] {
+    // Leaving the search text searches already; the button does not search
+    // again from the row just found.
+    const int before = searches;
+    if (searchEntry && searchEntry->editing() && !searchEntry->leave()) return;
+    if (searches == before) search(3);
+  });
+  find.setFocusPolicy(Qt::NoFocus);
+  searchEntry = &d.entry(158, 160, 120, 14, kSearchVar).width(40).valid([&] {
     if (!trim(vars().text(kSearchVar)).empty()) search(3);
     return true;
   });

@@ -233,9 +233,9 @@ void WeighScreen::buildGoods() {
   for (int i = 0; i < 3; ++i) label(175 + 15 * i, 130, vars().text("CADJNAME" + std::to_string(i + 1)));
   label(220, 130, th("น้ำหนักคงเหลือ"));
   s_.dialog().label(240, 0, "", 260, 2).frame();
-  label(250, 15, th("เงินสด"), 50);
-  label(265, 15, th("ลงบัญชี"), 50);
-  label(280, 15, th("เช็ค"), 50);
+  label(250, 15, th("เงินสด"), 50).tooltip(th("จ่ายเงินสด"));
+  label(265, 15, th("ลงบัญชี"), 50).tooltip(th("ลงบัญชี"));
+  label(280, 15, th("เช็ค"), 50).tooltip(th("จ่ายเช็ค"));
   s_.statusText(265, 130, 58, kStateLabel, kBrightRed);
   s_.statusText(265, 190, 58, kCounterLabel, kBrightGreen);
 
@@ -272,8 +272,8 @@ void WeighScreen::buildGoods() {
   payment(250, 70, "CCASH", 1);
   payment(265, 70, "CDRCR", 2);
   payment(280, 70, "CCHEQUE", 3);
-  s_.field(280, 130, "CCHQ_NO", "@!", kMoney);
-  s_.field(280, 190, "CCHQ_BANK", "@!", kMoney);
+  s_.field(280, 130, "CCHQ_NO", "@!", kMoney).tooltip(th("เลขที่เช็ค"));
+  s_.field(280, 190, "CCHQ_BANK", "@!", kMoney).tooltip(th("ธนาคาร"));
 
   // Money comes in on goods returned out and on sales, goes out otherwise.
   const bool receiving = kind_ == 2 || kind_ == 3;
@@ -378,10 +378,18 @@ void WeighScreen::startStep(bool weigh) {
 
 void WeighScreen::weigh(int which) {
   if (!stepOpen()) return;
+  const char* var = which == 1 ? "CWIN" : "CWOUT";
+  const Value before = vars().get(var);
   std::optional<double> kg;
   guardedAction([&] { kg = READW1(which, this); });
   if (!kg) return;
-  guardedAction([&] { takeWeight(kind_, which, *kg); });
+  bool taken = false;
+  guardedAction([&] { taken = takeWeight(kind_, which, *kg); });
+  if (!taken && stepOpen()) {
+    // Refused: the weight the dialog wrote goes, the weigh button comes back.
+    vars().set(var, before);
+    stepMode(currentStep());
+  }
   s_.redisplay();
 }
 

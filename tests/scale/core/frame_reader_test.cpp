@@ -161,7 +161,9 @@ TEST(FrameReader, ZeroFirstIgnoresAnUnstableZero) {
   EXPECT_EQ(r.acceptance(), Acceptance::WaitingForZero);
 }
 
-TEST(FrameReader, StableZeroCanBeAcceptedByHandButNeverClosesByItself) {
+// A stable 0 is accepted as a reading (the display turns) but is no
+// weight for a step: the accept button beeps and nothing closes.
+TEST(FrameReader, StableZeroIsNeitherAcceptedByHandNorClosesByItself) {
   for (bool manual : {false, true}) {
     SCOPED_TRACE(manual);
     FrameRules rules;
@@ -169,7 +171,8 @@ TEST(FrameReader, StableZeroCanBeAcceptedByHandButNeverClosesByItself) {
     FrameReader r(rules);
     for (const auto& s : run(r, std::vector<std::string>(6, frame("00000")))) EXPECT_FALSE(s.closes);
     EXPECT_EQ(r.acceptance(), Acceptance::Accepted);
-    EXPECT_TRUE(r.acceptByHand());
+    EXPECT_FALSE(r.acceptByHand());
+    EXPECT_FALSE(r.takeable());
     EXPECT_EQ(r.weight(), 0);
   }
 }
@@ -199,11 +202,19 @@ TEST(FrameReader, GarbledFieldNeitherConfirmsNorBreaksStability) {
   }
   EXPECT_EQ(seen[5].count, 2);
 
-  // Once stable, a garbled frame keeps it stable.
-  run(r, {frame("01230"), bad});
+  // Once stable, a garbled frame keeps it stable, but it is a frame error:
+  // the weight cannot be taken, by hand or by itself, until a sound frame.
+  auto after = run(r, {frame("01230"), bad});
   EXPECT_TRUE(r.lastGarbled());
   EXPECT_TRUE(r.isStable());
   EXPECT_EQ(r.acceptance(), Acceptance::Accepted);
+  EXPECT_TRUE(r.frameError());
+  EXPECT_TRUE(r.acceptanceChanged());  // the display shows the error
+  EXPECT_FALSE(after[1].closes);
+  EXPECT_FALSE(r.acceptByHand());
+  r.processFrame(frame("01230"));
+  EXPECT_FALSE(r.frameError());
+  EXPECT_TRUE(r.acceptByHand());
 }
 
 TEST(FrameReader, ControlCharacterOnlyInTheHeaderIsNotGarbled) {
@@ -271,6 +282,7 @@ TEST(FramePoll, IncompleteFrameEndsThePollQuietly) {
   EXPECT_EQ(r.collected(), "\x02+ ");
   EXPECT_EQ(r.acceptance(), Acceptance::Weighing);
   EXPECT_EQ(r.weight(), 1230);
+  EXPECT_TRUE(r.frameError());
 }
 
 TEST(FramePoll, NoisyLineEndsLikeSilence) {

@@ -158,11 +158,50 @@ TEST(ScaleSession, ManualAcceptanceByTheButton) {
   PollEvent ev = d.until(10, std::string("\x02+   00000"));
   EXPECT_FALSE(ev.closeDialog);  // manual mode never closes by itself
   EXPECT_EQ(d.pollsEnded, 10);
-  EXPECT_TRUE(session.acceptPressed());  // a stable 0 can be taken by hand
+  EXPECT_FALSE(session.acceptPressed());  // a stable 0 is no weight: beep
+  d.until(20, kFrame1230);
+  EXPECT_TRUE(session.acceptPressed());
   session.finish(false);
   VarStore store;
   EXPECT_TRUE(session.handOver(store));
-  EXPECT_EQ(store.get("CWOUT").number(), 0);
+  EXPECT_EQ(store.get("CWOUT").number(), 1230);
+}
+
+// What the indicator sends last decides whether the dialog can hand a
+// weight over: a stable 0, a garbled frame and a frame cut short cannot,
+// and the last two show the frame error instead of a weight.
+TEST(ScaleSession, ZeroAndFrameErrorsAreNeverHandedOver) {
+  using C = ScaleColour;
+  const struct {
+    const char* name;
+    std::string last;
+    bool frameError;
+  } cases[] = {
+      {"stable zero", "\x02+   00000", false},
+      {"garbled", std::string("\x02+   01\x13") + "30", true},
+      {"cut short", "\x02+ ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScaleSettings s = defaults();
+    s.wRead = "2";  // manual: the operator presses accept
+    FakeSerialPort port;
+    ScaleSession session(s, port, 1);
+    ASSERT_EQ(session.DISPLAYW(0ms), ScaleSession::Start::Reading);
+    Driver d{session, port};
+    d.until(5, kFrame1230);
+    ASSERT_TRUE(session.acceptPressed());
+    d.until(10, c.last);
+    EXPECT_FALSE(session.acceptPressed());
+    if (c.frameError) {
+      EXPECT_EQ(session.displayText(), frameErrorText());
+      EXPECT_EQ(session.colours(), (ScaleColours{C::White, C::Red}));
+    } else {
+      EXPECT_EQ(session.displayText(), "0 Kg.");
+    }
+    session.finish(false);
+    EXPECT_FALSE(session.handedWeight());
+  }
 }
 
 TEST(ScaleSession, CancelHandsOverNothing) {

@@ -21,6 +21,7 @@
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "ui/messages.h"
+#include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/sound.h"
 #include "ui/ui_test_app.h"
@@ -277,6 +278,53 @@ TEST_F(ScaleDialogTest, ManualAcceptanceNeedsTheButtonOnceStable) {
   EXPECT_EQ(w, 1230);
   EXPECT_EQ(vars().number("CWIN"), 1230);
   EXPECT_EQ(caller.calls, (std::vector<std::string>{"show 1", "off 1", "save"}));
+}
+
+// A stable 0 and garbled frames are no weight: accept beeps as for an
+// unstable weight and the dialog stays; garbled frames show the frame
+// error, not a weight.
+TEST_F(ScaleDialogTest, ZeroAndGarbledFramesAreRefusedAtAccept) {
+  const struct {
+    const char* name;
+    const char* script;
+    QString display;
+  } cases[] = {
+      {"zero", "weight 0\n", QStringLiteral("0 Kg.")},
+      {"garbled", "weight 1230 for 1\ngarbled for 60\n", ui::qs(frameErrorText())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile script(c.script);
+    Indicator ind({"--script", script.path(), "--rate", "20"});
+    ASSERT_FALSE(ind.path().empty());
+    vars().set("CDEVICE1", ind.path());
+    vars().set("CWREAD", std::string("2"));
+    vars().erase("CWIN");
+
+    ui::Robot robot(12000);
+    bool shown = false, stayedOpen = false;
+    int beeps = -1;
+    robot.step(kTitle, [&](ui::Screen& s) {
+      auto* l = s.find<QLabel>("NWEI");
+      shown = QTest::qWaitFor([&] { return l->text() == c.display; }, 8000);
+      QTest::qWait(300);  // a few more frames of the same
+      QPointer<QWidget> win = s.window();
+      s.press(kAccept);
+      beeps = tones900(robot);
+      stayedOpen = win && win->isVisible();
+      if (stayedOpen) s.press(kCancel);
+    });
+    RecordingCaller caller(player_);
+    std::optional<double> w = READW1(1, &caller);
+
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(w.has_value());
+    EXPECT_FALSE(vars().has("CWIN"));
+    EXPECT_TRUE(caller.calls.empty());
+  }
 }
 
 TEST_F(ScaleDialogTest, CancelHandsOverNothingEvenWhenAccepted) {

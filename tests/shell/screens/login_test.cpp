@@ -1,8 +1,11 @@
 // The login dialog, the notice, and start-up as far as the login decides.
 
 #include <QPlainTextEdit>
+#include <QTest>
+#include <algorithm>
 #include <fstream>
 
+#include "shell/screens/exit_dialog.h"
 #include "shell/screens/login_dialog.h"
 #include "station_fixture.h"
 #include "ui/robot.h"
@@ -40,6 +43,56 @@ TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpenUntilTheRightOne) {
   EXPECT_EQ(vars().text(kVarLoginPassword), "      ");
   EXPECT_EQ(areas().areaNumber("Employee"), 0);
   EXPECT_EQ(robot.sounds().waveNames(), (std::vector<std::string>{"TSound01.wav", "loop1.wav"}));
+}
+
+// As an operator does it: a click into the password box (wherever it
+// lands), the password typed, Enter to OK and Enter on it.
+TEST_F(LoginDialog, ClickingIntoThePasswordBoxAndEnterLogsIn) {
+  for (int x : {2, 40, 95}) {
+    SCOPED_TRACE(x);
+    vars().set("CUSER", std::string());
+    ui::Robot robot;
+    bool okFocused = false, passwordEmpty = false;
+    robot.step(kLogin, [&](ui::Screen& s) {
+      s.type(kVarLoginName, QStringLiteral("admin"));
+      s.key(kVarLoginName, Qt::Key_Return);
+      passwordEmpty = s.text(kVarLoginPassword).isEmpty();
+      QWidget* box = s.find(kVarLoginPassword);
+      s.clickInto(kVarLoginPassword, QPoint(std::min(x, box->width() - 2), box->height() / 2));
+      s.typeMore(QStringLiteral("secret"));
+      s.key(kVarLoginPassword, Qt::Key_Return);
+      okFocused = s.focused(u8("ตกลง"));
+      s.key(u8("ตกลง"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(PASSWC());
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+    EXPECT_TRUE(passwordEmpty);
+    EXPECT_TRUE(okFocused);
+    EXPECT_TRUE(robot.boxes().empty());
+    EXPECT_EQ(vars().text("CUSER"), "ADMIN");
+  }
+}
+
+// The exit question from the keyboard: Enter presses the focused button,
+// Escape cancels.
+TEST_F(LoginDialog, TheExitQuestionFromTheKeyboard) {
+  struct Case {
+    const char* name;
+    int tabs;
+    int key;
+    bool exits;
+  };
+  for (const Case& c : {Case{"Enter on OK", 0, Qt::Key_Return, true}, Case{"Enter on Cancel", 1, Qt::Key_Return, false},
+                        Case{"Escape", 0, Qt::Key_Escape, false}}) {
+    SCOPED_TRACE(c.name);
+    ui::Robot robot;
+    robot.step(u8("ออกจากโปรแกรม"), [&c](ui::Screen& s) {
+      for (int i = 0; i < c.tabs; ++i) QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(s.focusWidget(), static_cast<Qt::Key>(c.key));
+    });
+    EXPECT_EQ(FINISH(), c.exits);
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  }
 }
 
 TEST_F(LoginDialog, RefusedUsersAndNamesAndThenCancel) {

@@ -2,6 +2,8 @@
 // sounds of a whole run.
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include "shell/screens/main_window.h"
 #include "station_fixture.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "users/rights.h"
@@ -265,6 +268,31 @@ TEST_F(MainWindowTest, TitleMessageBarAndPicturePlacement) {
   EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("clock"))->text().contains(u':'));
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("date"))->text(),
             QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// Pointing at a button of a screen opened over the window shows what the
+// button does on the window's message bar, and leaving it clears the bar.
+TEST_F(MainWindowTest, TheMessageBarTellsTheButtonUnderTheMouseOnAScreen) {
+  MainWindow w;
+  w.show();
+  ui::Robot robot;
+  QString shown, cleared;
+  robot.step(u8("หน้าจอ"), [&](ui::Screen& s) {
+    QWidget* b = s.find(u8("บันทึก"));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), b->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(b, &enter);
+    shown = w.statusBar()->currentMessage();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b, &leave);
+    cleared = w.statusBar()->currentMessage();
+    s.close();
+  });
+  ui::Dialog d(th("  หน้าจอ"), 200, 100, &w);
+  d.button(10, 10, 40, 12, th("บันทึก"), [] {}).tooltip(th("บันทึกข้อมูล"));
+  d.exec();
+  EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  EXPECT_EQ(shown, u8("บันทึกข้อมูล"));
+  EXPECT_TRUE(cleared.isEmpty());
 }
 
 // A whole run from the login to the exit, for the sounds of each step.

@@ -144,7 +144,7 @@ TEST_F(BrowseHelpers, RowsFollowTheRecordsAndDeletedOnesAreRed) {
   EXPECT_EQ(party().recno(), 10u);
 }
 
-TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchAndStaysAtTheEnd) {
+TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchRoundTheWholeTable) {
   std::vector<std::uint32_t> visits;
   withBrowse(
       [&](ui::Browse& b) {
@@ -154,12 +154,17 @@ TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchAndStaysAtTheEnd) {
           SACTION(b, 3, " Rice ", "NAME");  // trimmed and upper-cased both sides
           visits.push_back(party().recno());
         }
+        // From the last record, a match before it is found from the top.
         SACTION(b, 2, "", "NAME");
+        SACTION(b, 3, "mill 0013", "NAME");
+        visits.push_back(party().recno());
+        SACTION(b, 3, "nowhere", "NAME");
         visits.push_back(party().recno());
       },
       true);
-  // Matches are 3, 13, 23, 33; after 33 the search fails and stays.
-  EXPECT_EQ(visits, (std::vector<std::uint32_t>{1, 3, 13, 23, 33, 33, 40}));
+  // Matches are 3, 13, 23, 33; after 33 the search goes on from the top.
+  // Only a text found nowhere says so, and stays.
+  EXPECT_EQ(visits, (std::vector<std::uint32_t>{1, 3, 13, 23, 33, 3, 13, 13}));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, th("ไม่พบข้อความที่ระบุ"));
   EXPECT_EQ(boxes_[0].title, th("  ส่วนค้นหาข้อมูล"));

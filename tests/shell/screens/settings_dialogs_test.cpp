@@ -3,6 +3,8 @@
 #include <QFontDialog>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "shell/core/ini_file.h"
 #include "shell/screens/settings_dialogs.h"
@@ -26,6 +28,7 @@ using SettingsDialog = Station;
 TEST_F(SettingsDialog, FolderWithoutFinalSeparatorIsRefusedAndTheCloseBoxStillSaves) {
   setSetting("CDRV3", "A:\\");
   ui::Robot robot;
+  // Each refusal says what is expected; the boxes are answered inside the step.
   bool leftWithout = true, leftWith = false, soundLeft = true;
   robot.step(kSettings, [&](ui::Screen& s) {
     s.type("CDRV3", QStringLiteral("d:\\backup"));
@@ -42,8 +45,13 @@ TEST_F(SettingsDialog, FolderWithoutFinalSeparatorIsRefusedAndTheCloseBoxStillSa
     s.type("CDRV4", QStringLiteral("e:\\work"));
     s.close();
   });
+  robot.answer(u8("ตกลง"));
+  robot.answer(u8("ตกลง"));
   VARSET();
   EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+  ASSERT_EQ(robot.boxes().size(), 2u);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgFolderSeparator));
+  EXPECT_EQ(robot.boxes()[1].text, th(kMsgYesOrNo));
   EXPECT_FALSE(leftWithout);
   EXPECT_TRUE(leftWith);
   EXPECT_FALSE(soundLeft);
@@ -53,6 +61,34 @@ TEST_F(SettingsDialog, FolderWithoutFinalSeparatorIsRefusedAndTheCloseBoxStillSa
   EXPECT_EQ(fileValue(ini_, "Misc", "Sound"), "N");
   EXPECT_EQ(fileValue(ini_, "Path", "Work"), tables() + "/");
   EXPECT_EQ(robot.sounds().waveNames(), std::vector<std::string>{"TSound07.wav"});
+}
+
+// Escape and Cancel put the globals back and write nothing, whatever was
+// typed and left before.
+TEST_F(SettingsDialog, EscapeAndCancelLeaveTheFileUntouched) {
+  for (bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+    setSetting("CSYSSOUND", "Y");
+    std::ifstream in0(ini_, std::ios::binary);
+    const std::string fileBefore((std::istreambuf_iterator<char>(in0)), std::istreambuf_iterator<char>());
+    ui::Robot robot;
+    robot.step(kSettings, [&](ui::Screen& s) {
+      s.tab(QStringLiteral("Miscellaneous"));
+      s.type("CSYSSOUND", QStringLiteral("n"));
+      s.leave("CSYSSOUND");
+      s.type("CPAGEL", QStringLiteral("5"));  // pending
+      if (byEscape)
+        s.key("CPAGEL", Qt::Key_Escape);
+      else
+        s.press(u8("ยกเลิก"));
+    });
+    VARSET();
+    EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
+    std::ifstream in1(ini_, std::ios::binary);
+    const std::string fileAfter((std::istreambuf_iterator<char>(in1)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(fileAfter, fileBefore);
+    EXPECT_EQ(vars().text("CSYSSOUND"), "Y");
+  }
 }
 
 TEST_F(SettingsDialog, KeysTheDialogDoesNotOwnStayInTheFile) {

@@ -112,6 +112,7 @@ TEST_F(WeighBrowse, TheDisplayShowsStateCounterAndNames) {
   createCatalogTable(*findTable("WDATA1"), resolveFolder(vars().text("CDRV2")));
   ASSERT_TRUE(openWeighingScreen(1, 6));
   EXPECT_EQ(vars().text("CRECP"), "Rec.:0/0");
+  EXPECT_EQ(trim(vars().text("CSTAT")), "") << "an empty table has no waiting record";
   EXPECT_EQ(trim(vars().text("CTICKET")), "");
   EXPECT_EQ(vars().number("CWIN"), 0);
   PROCMOVE(1);

@@ -452,6 +452,7 @@ TEST_F(WeighCalc, AFormulaThatFailsKeepsTheValueOnDefault) {
   standOn("2");
   handler.answer = ErrorAnswer::Default;
   vars().set("CSTEP", Value(2));
+  vars().set("CWOUT", Value(4000.0));  // the weigh-out taken: the figures are live
   vars().set("CQTY", Value(123.0));
   vars().set("SQTY", "NOSUCHNAME+1");
   WEIGHCALC(1, false, 0);

@@ -257,6 +257,8 @@ TEST_F(WeighLifeCycle, SaveChecksLeaveTheStepOpenAndWriteNothing) {
     h.party = k.partyCodeTable == 1 ? "F001" : "C001";
     ASSERT_TRUE(weighIn(c.kind, "T-1", h, c.in).saved);
     ASSERT_TRUE(startWeighOut(c.kind, "T-1", c.out));
+    // The save checks again what taking the weight already refused.
+    if (vars().number("CWOUT") != c.out) type(c.kind, "CWOUT", Value(c.out), kPosWeightOut);
     if (c.kind == 5) type(5, "CAMOUNT", Value(100.0), kPosWeightOut);
     if (*c.blankBuffer) vars().set(c.blankBuffer, Value("   "));
     if (c.cash >= 0) vars().set("CCASH", Value(c.cash));
@@ -304,20 +306,74 @@ TEST_F(WeighLifeCycle, TheWeightRuleOfEachKind) {
       h.party = k.partyCodeTable == 1 ? "F001" : "C001";
       const std::string plate = heavier ? "H-1" : "L-1";
       ASSERT_TRUE(weighIn(r.kind, plate, h, heavier ? 4560 : 12340).saved);
-      ASSERT_TRUE(startWeighOut(r.kind, plate, heavier ? 12340 : 4560));
-      EXPECT_EQ(vars().number("CNET"), 7780);
       said.messages.clear();
-      const SaveOutcome out = saveStep(r.kind);
-      EXPECT_EQ(out.saved, refusal == nullptr);
+      ASSERT_TRUE(startWeighOut(r.kind, plate, heavier ? 12340 : 4560));
+      // A weight that breaks the rule is refused as it is taken, with the
+      // save's message, and the save then finds no weigh-out.
+      EXPECT_EQ(vars().number("CNET"), refusal ? 0 : 7780);
       if (refusal) {
         ASSERT_FALSE(said.messages.empty());
         EXPECT_EQ(said.messages[0].text, th(refusal));
+      }
+      const SaveOutcome out = saveStep(r.kind);
+      EXPECT_EQ(out.saved, refusal == nullptr);
+      if (refusal) {
+        EXPECT_EQ(said.messages.back().text, th(kMsgNoWeight));
         EXPECT_EQ(currentStep(), kStepSecond);
         PCANCEL();
       }
       closeWeighingScreen(r.kind);
     }
   }
+}
+
+// Weights that make no sense are refused where they come in, with the
+// message the save gives, and nothing is computed from a missing weigh-out.
+TEST_F(WeighLifeCycle, WeightsThatMakeNoSenseAreRefusedWhenTaken) {
+  ASSERT_TRUE(openWeighingScreen(1, 6));
+  ASSERT_EQ(startStep(1, true, plate("T-0")), kStepFirst);
+  typeHeader(1, Header{});
+  EXPECT_FALSE(takeWeight(1, 1, 0));
+  EXPECT_FALSE(weightTaken());
+  SaveOutcome none = saveStep(1);  // a weigh-in of 0 could never be finished
+  EXPECT_FALSE(none.saved);
+  ASSERT_EQ(said.messages.size(), 2u);
+  for (const auto& m : said.messages) {
+    EXPECT_EQ(m.text, th(kMsgNoWeight));
+    EXPECT_EQ(m.title, th(kTitleSave));
+  }
+  EXPECT_TRUE(records("WDATA1").empty());
+  EXPECT_EQ(currentStep(), kStepFirst);
+  ASSERT_TRUE(takeWeight(1, 1, 4000));
+  ASSERT_TRUE(saveStep(1).saved);
+
+  // The weigh-out: nothing is computed until it is taken.
+  said.messages.clear();
+  ASSERT_EQ(startStep(1, true, plate("T-0")), kStepSecond);
+  type(1, "CPRICE", Value(8.5), kPosPrice);
+  EXPECT_EQ(n("CNET"), 0);
+  EXPECT_EQ(n("CQTY"), 0);
+  EXPECT_EQ(n("CAMOUNT"), 0);
+  EXPECT_EQ(n("CCASH"), 0);
+  // A purchase truck leaving heavier than it came is refused when weighed.
+  EXPECT_FALSE(takeWeight(1, 2, 9000));
+  ASSERT_EQ(said.messages.size(), 1u);
+  EXPECT_EQ(said.messages[0].text, th(kMsgInBelowOut));
+  EXPECT_EQ(n("CWOUT"), 0);
+  EXPECT_EQ(n("CNET"), 0);
+  EXPECT_FALSE(saveStep(1).saved);
+  EXPECT_EQ(said.messages.back().text, th(kMsgNoWeight));
+
+  // Deductions above the net weight are named as such, not as the payment.
+  said.messages.clear();
+  ASSERT_TRUE(takeWeight(1, 2, 3000));
+  EXPECT_EQ(n("CNET"), 1000);
+  type(1, "CADJ_W1", Value(1500.0), kPosAdjustW1);
+  EXPECT_FALSE(saveStep(1).saved);
+  ASSERT_EQ(said.messages.size(), 1u);
+  EXPECT_EQ(said.messages[0].text, th(kMsgDeductionsAboveNet));
+  EXPECT_EQ(records("WDATA1").at(0).at("STAT").text(), "1");
+  PCANCEL();
 }
 
 TEST_F(WeighLifeCycle, EditsRefusedForSettledOrMarkedRecords) {

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "codes/code_tables.h"
 #include "documents/document_output.h"
+#include "records/screens/record_screen.h"
 #include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -19,6 +20,8 @@
 #include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
+#include "weighing/core/save.h"
+#include "weighing/core/truck_search.h"
 #include "weighing/core/weighing_fixture.h"
 #include "weighing/screens/weigh_screen.h"
 
@@ -222,6 +225,42 @@ TEST_F(PurchaseScreen, CarriesATruckThroughBothWeighings) {
   EXPECT_EQ(account("APACC", "F001"), 54600);
 }
 
+// A purchase truck weighing out heavier than it came in is refused when
+// the weight is taken: the message of the save, the weigh-out button back,
+// nothing computed from the refused weight.
+TEST_F(PurchaseScreen, TheWeightRuleIsCheckedWhenTheWeightIsTaken) {
+  addRecords("WDATA1", {waiting("000001", "KK-1")});  // 12,000 kg in
+  Indicator heavier({"--weight", "15230", "--rate", "20"});
+  ASSERT_FALSE(heavier.path().empty());
+  vars().set("CDEVICE1", heavier.path());
+  ui::Robot robot(20000);
+  QString weightOut, net;
+  bool weighOutOn = false, saveOff = false;
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(kWeigh); });
+  robot.step(kTruck, [&](ui::Screen& s) {
+    s.type("CTRKINPUT", "KK-1");
+    s.press(kOk);
+  });
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(u8("ชั่งรถออก")); });
+  robot.answer(kOk);  // the rule's message
+  robot.step(kScreen, [&](ui::Screen& s) {
+    weightOut = shown(s, "CWOUT");
+    net = shown(s, "CNET");
+    weighOutOn = s.enabled(u8("ชั่งรถออก"));
+    saveOff = !s.enabled(kSave);
+    s.press(kCancel);
+    s.press(kLeave);
+  });
+  run(robot, 5);
+  ASSERT_EQ(robot.boxes().size(), 1u);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgInBelowOut));
+  EXPECT_EQ(weightOut, "0");
+  EXPECT_EQ(net, "0");
+  EXPECT_TRUE(weighOutOn);
+  EXPECT_TRUE(saveOff);
+  EXPECT_EQ(records("WDATA1").at(0).at("STAT").text(), "1");
+}
+
 TEST_F(PurchaseScreen, RightsLevelsSwitchTheTools) {
   addRecords("WDATA1", {finished("000001", "AB-1")});
   const struct {
@@ -260,20 +299,26 @@ TEST_F(PurchaseScreen, AStepCannotBeClosedAndCancelConsumesNoNumber) {
   QString ticketAfter;
   robot.step(kScreen, [&](ui::Screen& s) { s.press(kWeigh); });
   robot.step(kTruck, [&](ui::Screen& s) {
+    s.press(kOk);  // no plate yet: the box says what to do
     s.type("CTRKINPUT", "NEW-1");
     s.press(kOk);
   });
+  robot.answer(kOk);
   robot.step(kScreen, [&](ui::Screen& s) {
     QPointer<QWidget> w = s.window();
-    s.close();  // refused while the step is open
+    s.close();  // refused while the step is open, with a box
     QTest::qWait(50);
     stayed = w && w->isVisible();
     s.press(kCancel);
     ticketAfter = shown(s, "CTICKET");
     s.close();  // in browse it closes
   });
+  robot.answer(kOk);
   run(robot, 5);
   EXPECT_TRUE(stayed);
+  ASSERT_EQ(robot.boxes().size(), 2u);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgPlateMissing));
+  EXPECT_EQ(robot.boxes()[1].text, th(kMsgFinishStepFirst));
   EXPECT_EQ(ticketAfter, "000001");
   EXPECT_EQ(records("WDATA1").size(), 1u);
   EXPECT_EQ(nextNumber("TRK01"), 1);
@@ -372,6 +417,29 @@ TEST_F(PurchaseScreen, SearchListMovesToTheRecordFound) {
   });
   run(robot, 5);
   EXPECT_EQ(found, "XY-77");
+}
+
+// A ticket number before the current row is found (the search goes round
+// the table), and the button after the typed text searches once: no
+// "not found" for the row it landed on.
+TEST_F(PurchaseScreen, SearchFindsATicketBeforeTheCurrentRow) {
+  addRecords("WDATA1", {finished("000001", "AB-1"), finished("000002", "XY-77"), finished("000003", "CD-3")});
+  ui::Robot robot(10000);
+  QString found;
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(kSearch); });
+  robot.step(u8("กรุณาเลือกข้อมูลที่ท่านต้องการ"), [&](ui::Screen& s) {
+    s.press(u8("ล่างสุด"));
+    s.type("CSEEKTEXT", "000001");
+    s.press(u8("ค้นหา"));
+    s.press(kOk);
+  });
+  robot.step(kScreen, [&](ui::Screen& s) {
+    found = shown(s, "CTICKET");
+    s.press(kLeave);
+  });
+  run(robot, 5);
+  EXPECT_EQ(found, "000001");
+  EXPECT_TRUE(robot.boxes().empty());
 }
 
 TEST_F(PurchaseScreen, PrintButtonsPrintTheTicketAndTheVoucherOfTheState) {
