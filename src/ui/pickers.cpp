@@ -88,7 +88,7 @@ bool printerSetup() {
 }
 
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save) {
+                                      bool save, bool confirmOverwrite) {
   if (gNextFile) {
     auto answer = *gNextFile;
     gNextFile.reset();
@@ -98,6 +98,7 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front().toStdString();

@@ -28,9 +28,10 @@ std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& t
 // nothing of its own; true when the operator confirmed.
 bool printerSetup();
 
-// A file chooser. Empty when cancelled.
+// A file chooser. Empty when cancelled. Without `confirmOverwrite` a save
+// chooser asks nothing about an existing file (the caller asks its own).
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save);
+                                      bool save, bool confirmOverwrite = true);
 // For tests: the next chooseFile() returns `answer` without showing a dialog.
 void setNextFileAnswer(std::optional<std::string> answer);
 
