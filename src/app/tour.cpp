@@ -27,6 +27,7 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
+#include "users/screens/audit_tour.h"
 #include "weighing/screens/purchase_tour.h"
 
 namespace wb {
@@ -108,7 +109,8 @@ QString findIndicatorTool() { return findTool("wbsys-indicator", "indicator"); }
 
 class Tour : public ui::TourCamera {
  public:
-  Tour(QString screens, TourScale& scale) : screens_(std::move(screens)), scale_(scale) {}
+  Tour(QString screens, TourScale& scale, QString auditCopy)
+      : screens_(std::move(screens)), scale_(scale), auditCopy_(std::move(auditCopy)) {}
 
   QString shot(const char* name) override {
     return screens_ + "/" + QString::asprintf("%02d-", ++n_) + QString::fromLatin1(name) + ".png";
@@ -132,6 +134,7 @@ class Tour : public ui::TourCamera {
 
   QString screens_;
   TourScale& scale_;
+  QString auditCopy_;
   int n_ = 0;
   QStringList files_;
 };
@@ -244,7 +247,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 }
 
 // The screens of the feature folders, in the order the tour visits them:
-// each code table's browse and editor, then a truck bought in.
+// each code table's browse and editor, a truck bought in, the audit list.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -256,14 +259,15 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
   }
   if (!scale_.usable()) {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the purchase is left out\n");
-    return;
+  } else {
+    tourPurchase(r, *this, title, [this](int kg) {
+      if (kg > 0)
+        scale_.show(kg);
+      else
+        scale_.stop();
+    });
   }
-  tourPurchase(r, *this, title, [this](int kg) {
-    if (kg > 0)
-      scale_.show(kg);
-    else
-      scale_.stop();
-  });
+  tourAuditList(r, *this, title, auditCopy_);
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {
@@ -335,7 +339,10 @@ int runTour(const TourOptions& options) {
   fs::create_directories(printed, ec);
   PdfDocumentOutput pdf(printed.string());
   ScopedDocumentOutput toPdf(pdf);
-  Tour tour(QString::fromStdString(screens.string()), scale);
+  // The audit list's copy; the tour writes it anew each time.
+  const fs::path auditCopy = dir / "audit.txt";
+  fs::remove(auditCopy, ec);
+  Tour tour(QString::fromStdString(screens.string()), scale, QString::fromStdString(auditCopy.string()));
   gOldHandler = qInstallMessageHandler(quietPlatform);
   bool ok;
   QString report;

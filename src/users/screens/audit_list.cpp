@@ -27,10 +27,11 @@ constexpr int kSearchWidth = 40;
 // The cursor row of the code-table browse; rows keep the default background.
 const QColor kCursorBackground(0, 255, 0);
 
+// Widths in the browse's units: half the pixels they take in the dialog.
 std::vector<ui::BrowseColumn> auditColumns() {
-  return {{th("  วันที่"), "DTOC(DATE)", 100}, {th("  เวลา"), "TIME", 60},       {th("  ลำดับเข้า"), "TICKET", 110},
-          {th("  พนักงาน"), "STAFF", 80},    {th("  รายการ"), "DESCRIP", 140}, {th("  ข้อมูลเดิม"), "OLDDATA", 140},
-          {th("  ข้อมูลใหม่"), "NEWDATA", 140}};
+  return {{th("  วันที่"), "DTOC(DATE)", 50}, {th("  เวลา"), "TIME", 30},      {th("  ลำดับเข้า"), "TICKET", 55},
+          {th("  พนักงาน"), "STAFF", 40},   {th("  รายการ"), "DESCRIP", 70}, {th("  ข้อมูลเดิม"), "OLDDATA", 70},
+          {th("  ข้อมูลใหม่"), "NEWDATA", 70}};
 }
 
 // The message-bar text of a control, shown as its tip too.
