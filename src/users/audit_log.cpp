@@ -88,12 +88,12 @@ std::uint32_t auditExport(const AuditRange& range, const std::string& file) {
 
 bool auditCopy(const AuditRange& range, const std::string& name) {
   const std::string file = auditCopyFile(name);
-  if (fileExists(file) && !prompter().noYes(th(kMsgAuditOverwrite) + name + th(" เดิม ?"), th(kTitleAuditOverwrite)))
+  if (fileExists(file) && !prompter().noYes(th(kMsgAuditOverwrite) + file + th(" เดิม ?"), th(kTitleAuditOverwrite)))
     return false;
   try {
     auditExport(range, file);
   } catch (const RuntimeError&) {
-    prompter().stop(th(kMsgAuditCopyFailed) + name + th(" ได้"), th(kTitleAuditCopy));
+    prompter().stop(th(kMsgAuditCopyFailed) + file + th(" ได้"), th(kTitleAuditCopy));
     return false;
   }
   prompter().info(th(kMsgAuditCopied), th(kTitleAuditCopy));

@@ -49,8 +49,8 @@ std::uint32_t auditExport(const AuditRange& range, const std::string& file);
 
 // The copy as the list runs it, once the range and the name are known:
 // an existing file is only replaced after "Yes" to the overwrite question
-// (No the default); then the success or the failure message. True when the
-// file was written.
+// (No the default); then the success or the failure message. Messages name
+// the file as auditCopyFile() gives it. True when the file was written.
 bool auditCopy(const AuditRange& range, const std::string& name);
 
 enum class AuditPurge {
