@@ -61,6 +61,9 @@ const std::string& folder() {
     }
     a.commit();
     areas().closeAll();
+    // The entries went in without the index: the exclusive open builds it.
+    openAuditLog(true);
+    areas().closeAll();
     return d;
   }();
   return dir;
