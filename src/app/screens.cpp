@@ -2,6 +2,7 @@
 
 #include "codes/screens/code_commands.h"
 #include "shell/screens/commands.h"
+#include "users/screens/audit_list.h"
 #include "weighing/screens/weigh_screen.h"
 
 namespace wb {
@@ -28,6 +29,7 @@ void attachScreens() {
       {"POPCODE5", codeTable<5>},   {"POPCODE6", codeTable<6>},   {"POPCODE7", codeTable<7>},
       {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>},
       {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
+      {"AUDITLIST", AUDITLIST},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

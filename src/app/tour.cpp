@@ -27,6 +27,7 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
+#include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
 
@@ -109,7 +110,8 @@ QString findIndicatorTool() { return findTool("wbsys-indicator", "indicator"); }
 
 class Tour : public ui::TourCamera {
  public:
-  Tour(QString screens, TourScale& scale) : screens_(std::move(screens)), scale_(scale) {}
+  Tour(QString screens, TourScale& scale, QString auditCopy)
+      : screens_(std::move(screens)), scale_(scale), auditCopy_(std::move(auditCopy)) {}
 
   QString shot(const char* name) override {
     return screens_ + "/" + QString::asprintf("%02d-", ++n_) + QString::fromLatin1(name) + ".png";
@@ -133,6 +135,7 @@ class Tour : public ui::TourCamera {
 
   QString screens_;
   TourScale& scale_;
+  QString auditCopy_;
   int n_ = 0;
   QStringList files_;
 };
@@ -245,8 +248,8 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 }
 
 // The screens of the feature folders, in the order the tour visits them:
-// each code table's browse and editor, then a truck bought in and one of
-// each other weighing kind.
+// each code table's browse and editor, a truck bought in and one of each
+// other weighing kind, the audit list.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -256,19 +259,20 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     for (const QString& p : {browse, editor})
       if (QFileInfo::exists(p)) files_.append(p);
   }
-  if (!scale_.usable()) {
-    std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the purchase is left out\n");
-    return;
-  }
   const auto scale = [this](int kg) {
     if (kg > 0)
       scale_.show(kg);
     else
       scale_.stop();
   };
-  tourPurchase(r, *this, title, scale);
-  tourOtherKinds(r, *this, title, scale,
-                 [](QWidget* window, const char* item) { triggerMenu(window, "บันทึกการชั่งรถ", item); });
+  if (scale_.usable()) {
+    tourPurchase(r, *this, title, scale);
+    tourOtherKinds(r, *this, title, scale,
+                   [](QWidget* window, const char* item) { triggerMenu(window, "บันทึกการชั่งรถ", item); });
+  } else {
+    std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
+  }
+  tourAuditList(r, *this, title, auditCopy_);
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {
@@ -342,7 +346,10 @@ int runTour(const TourOptions& options) {
   fs::create_directories(printed, ec);
   PdfDocumentOutput pdf(printed.string());
   ScopedDocumentOutput toPdf(pdf);
-  Tour tour(QString::fromStdString(screens.string()), scale);
+  // The audit list's copy; the tour writes it anew each time.
+  const fs::path auditCopy = dir / "audit.txt";
+  fs::remove(auditCopy, ec);
+  Tour tour(QString::fromStdString(screens.string()), scale, QString::fromStdString(auditCopy.string()));
   gOldHandler = qInstallMessageHandler(quietPlatform);
   bool ok;
   QString report;

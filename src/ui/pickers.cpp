@@ -89,7 +89,7 @@ bool printerSetup() {
 }
 
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save, const std::string& proposedName) {
+                                      bool save, const std::string& proposedName, bool confirmOverwrite) {
   gLastProposedName = proposedName;
   if (gNextFile) {
     auto answer = *gNextFile;
@@ -101,6 +101,7 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!proposedName.empty()) dlg.selectFile(QString::fromStdString(proposedName));
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().front().toStdString();

@@ -29,9 +29,10 @@ std::optional<FontDesc> chooseFont(const FontDesc& initial, const std::string& t
 bool printerSetup();
 
 // A file chooser. Empty when cancelled. `proposedName` is the file name
-// the dialog starts with.
+// the dialog starts with. Without `confirmOverwrite` a save chooser asks
+// nothing about an existing file (the caller asks its own).
 std::optional<std::string> chooseFile(const std::string& title, const std::string& folder, const std::string& filter,
-                                      bool save, const std::string& proposedName = {});
+                                      bool save, const std::string& proposedName = {}, bool confirmOverwrite = true);
 // For tests: the next chooseFile() returns `answer` without showing a dialog.
 void setNextFileAnswer(std::optional<std::string> answer);
 // For tests: the name the last chooseFile() proposed.

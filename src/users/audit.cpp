@@ -23,7 +23,7 @@ std::string asText(const Value& v) { return v.isText() ? v.text() : v.toDisplay(
 }  // namespace
 
 bool auditSameText(std::string_view oldText, std::string_view newText) {
-  return newText.empty() || oldText.starts_with(newText);
+  return trimRight(oldText) == trimRight(newText);
 }
 
 void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view newExpr, std::string_view description,

@@ -12,8 +12,8 @@ namespace wb {
 // characters of `key` do not occur in `kinds` (a comma-separated list of
 // kind codes). `oldExpr` and `newExpr` are expression texts, evaluated now
 // (an evaluation the error handler defaults gives ""). The values count as
-// equal, and nothing is written, when the new text is empty or a prefix of
-// the old one. Afterwards the audit table is the current work area.
+// equal, and nothing is written, when they are equal once trailing blanks
+// are removed. Afterwards the audit table is the current work area.
 // REQUIRES: the audit table is open under the alias "audit".
 void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view newExpr, std::string_view description,
               std::string_view kinds);
@@ -22,8 +22,8 @@ void AUDITADD(std::string_view key, std::string_view oldExpr, std::string_view n
 void auditAddTexts(std::string_view key, const std::string& oldText, const std::string& newText,
                    std::string_view description, std::string_view kinds);
 
-// The comparison of AUDITADD: true when `newText` is empty or a prefix of
-// `oldText`.
+// The comparison of AUDITADD: true when the texts are equal without their
+// trailing blanks. A cleared field or a shortened text is a change.
 bool auditSameText(std::string_view oldText, std::string_view newText);
 
 }  // namespace wb

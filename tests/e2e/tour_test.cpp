@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,7 +62,9 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "54-sale-order-used-up.png",
                                 "55-return-in.png",
                                 "56-hire.png",
-                                "57-exit.png"};
+                                "57-audit-list.png",
+                                "58-audit-range.png",
+                                "59-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -78,6 +81,15 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   // 12.50 baht a kilogram: its ticket, printed when the tour said Yes.
   const std::string pdf = dir.filePath("printed/Ticket12-000001.pdf").toStdString();
   EXPECT_FALSE(QImage(dir.filePath("printed/Ticket12-000001.png")).isNull());
+  // The audit list printed and copied: the reprint, the delete and the
+  // undelete of the purchase.
+  EXPECT_FALSE(QImage(dir.filePath("printed/Audit trail.png")).isNull());
+  QFile copy(dir.filePath("audit.txt"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  const QByteArray log = copy.readAll();
+  EXPECT_EQ(log.count("\r\n"), 3) << log.toStdString();
+  EXPECT_TRUE(log.endsWith('\x1A'));
+  EXPECT_TRUE(log.contains(",\"TRK01-000001\",\"ADMIN\",\"000001\",\"\","));
   const QString text = wb::pdfText(pdf);
   ASSERT_FALSE(text.isEmpty()) << pdf;
   const std::u32string base = wb::baseLetters(text);

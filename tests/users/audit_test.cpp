@@ -78,9 +78,12 @@ TEST_F(AuditLog, WhichCallsWriteAnEntry) {
     bool written;
   } cases[] = {
       {"TRK01-000123", "\"ABC\"", "\"ABD\"", "TRK01,TRK02", true},
-      {"TRK01-000123", "\"AB\"", "\"ABC\"", "TRK01", true},      // longer is a change
-      {"TRK01-000123", "\"ABCDE\"", "\"ABC\"", "TRK01", false},  // a prefix of the old is not
-      {"TRK01-000123", "\"ABC\"", "\"\"", "TRK01", false},       // nor an empty new text
+      {"TRK01-000123", "\"AB\"", "\"ABC\"", "TRK01", true},       // longer is a change
+      {"TRK01-000123", "\"ABCDE\"", "\"ABC\"", "TRK01", true},    // a shortened text is a change
+      {"TRK01-000123", "\"ABC\"", "\"\"", "TRK01", true},         // and so is a cleared one
+      {"TRK01-000123", "\"ABC\"", "\"ABC   \"", "TRK01", false},  // trailing blanks are not
+      {"TRK01-000123", "\"ABC  \"", "\"ABC\"", "TRK01", false},
+      {"TRK01-000123", "\" ABC\"", "\"ABC\"", "TRK01", true},  // leading ones are
       {"TRK01-000123", "\"ABC\"", "\"ABC\"", "TRK01", false},
       {"TRK03-000001", "\"A\"", "\"B\"", "TRK01,TRK02", false},  // the kind has no such field
       {"MON_1-000045", "\"A\"", "\"B\"", "MON_1,MON_2", true},

@@ -421,6 +421,10 @@ void DbfTable::commit() {
 }
 
 void DbfTable::pack() {
+  packWhere([](std::string_view rec) { return rec[0] != kDbfDeleted; });
+}
+
+std::uint32_t DbfTable::packWhere(const RecordFilter& keep, const std::function<void()>& beforeRename) {
   requireWritable("pack");
   if (mode_ != OpenMode::Exclusive) raise(ErrorId::ExclusiveRequired, {}, path_, "pack");
   writeAppended();
@@ -431,7 +435,7 @@ void DbfTable::pack() {
   std::uint32_t kept = 0;
   for (std::uint32_t r = 1; r <= count; ++r) {
     if (!readRecord(r, rec)) ioError(ErrorId::ReadFailed, path_);
-    if (rec[0] == kDbfDeleted) continue;
+    if (!keep(rec)) continue;
     out.write(rec);
     ++kept;
   }
@@ -449,6 +453,7 @@ void DbfTable::pack() {
   // Hold the new file exclusively before it takes the name, so no other
   // process can open it shared between the rename and our switch.
   if (!tryFlock(out.fd(), true)) raise(ErrorId::PackedFileLock, {}, path_, "pack");
+  if (beforeRename) beforeRename();
   out.commit(false);
   int fd = out.releaseFd();
   forgetRanges(this);
@@ -458,6 +463,7 @@ void DbfTable::pack() {
   count_ = kept;
   header_.recordCount = kept;
   modified_ = headerStale_ = false;
+  return count - kept;
 }
 
 }  // namespace wb

@@ -11,6 +11,7 @@
 // An exclusive table takes no byte-range locks and may always be written.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,12 @@ class DbfTable {
   // this one, syncs it, renames it over this one and continues on it.
   // REQUIRES: exclusive (else RuntimeError(Generic) "Exclusive required").
   void pack();
+  // The same, keeping exactly the records `keep` accepts (their bytes,
+  // deletion mark first; marks are kept as they are). `beforeRename` runs
+  // once the new file is complete, just before it takes the name. Returns
+  // the records removed.
+  using RecordFilter = std::function<bool(std::string_view record)>;
+  std::uint32_t packWhere(const RecordFilter& keep, const std::function<void()>& beforeRename = {});
 
  private:
   DbfTable() = default;

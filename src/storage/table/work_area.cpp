@@ -983,6 +983,19 @@ void WorkArea::pack() {
   goTop();
 }
 
+std::uint32_t WorkArea::packWhere(const DbfTable::RecordFilter& keep) {
+  requireUsed("pack");
+  flush();
+  std::vector<std::string> files;
+  for (const Slot& sl : orders_) files.push_back(sl.order->path());
+  const std::uint32_t removed = table_->packWhere(keep, [&files] {
+    for (const std::string& f : files) ::unlink(f.c_str());
+  });
+  rebuildOrders();
+  goTop();
+  return removed;
+}
+
 void WorkArea::reindex() {
   requireUsed("reindex");
   if (table_->mode() != OpenMode::Exclusive) raise(ErrorId::ExclusiveRequired, {}, table_->path(), "reindex");

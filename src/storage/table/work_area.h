@@ -138,6 +138,13 @@ class WorkArea {
   // Removes deleted records and rebuilds the open orders; exclusive only
   // (RuntimeError otherwise). Ends at the top.
   void pack();
+  // Keeps exactly the records `keep` accepts (DbfTable::packWhere) and
+  // rebuilds the open orders; exclusive only. The order files are removed
+  // before the new table takes the name, so a crash leaves the old or the
+  // new table, each with its own index or none (an open builds a missing
+  // one), never a table with an index of the other. Ends at the top.
+  // Returns the records removed.
+  std::uint32_t packWhere(const DbfTable::RecordFilter& keep);
   // Rebuilds every open order from its key text over all records (deleted
   // ones included); exclusive only (RuntimeError otherwise). Ends at the top.
   void reindex();

@@ -77,6 +77,13 @@ void tourPurchase(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle
     camera.take(s, "purchase-search");
     s.press(u8("ตกลง"));
   });
+  // A reprint, and the weighing marked deleted and restored: the audit
+  // list shows all three.
+  r.step(screen, [](ui::Screen& s) { s.press(u8("พิมพ์ใบชั่งนี้")); });
+  r.step(screen, [](ui::Screen& s) { s.press(u8("สั่งลบใบชั่งนี้")); });
+  r.answer(u8("ใช่"));
+  r.step(screen, [](ui::Screen& s) { s.press(u8("สั่งลบใบชั่งนี้")); });
+  r.answer(u8("ใช่"));
   r.step(screen, [](ui::Screen& s) { s.press(u8("ออกจากส่วนนี้")); });
 }
 
