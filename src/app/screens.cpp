@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "codes/screens/code_commands.h"
+#include "money/screens/money_screen.h"
 #include "shell/screens/commands.h"
 #include "weighing/screens/weigh_screen.h"
 
@@ -26,7 +27,7 @@ void attachScreens() {
       {"POPCODE3", codeTable<3>},   {"POPCODE4", codeTable<4>},   {"POPCODE5", codeTable<5>},
       {"POPCODE6", codeTable<6>},   {"POPCODE7", codeTable<7>},   {"POPCODE8", codeTable<8>},
       {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>}, {"POPCODE11", codeTable<11>},
-      {"POPCODE12", codeTable<12>},
+      {"POPCODE12", codeTable<12>}, {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

@@ -32,9 +32,9 @@ void addRows(WorkArea& sel, const char* alias, const char* type, const std::stri
   WorkArea& w = *areas().find(alias);
   areas().select(w.number());
   w.setOrder(3);
-  const std::string key = padRight(party, static_cast<std::size_t>(w.fields()[static_cast<std::size_t>(
-                                              w.fieldIndex("COMPANY"))].width)) +
-                          " ";
+  const std::string key =
+      padRight(party, static_cast<std::size_t>(w.fields()[static_cast<std::size_t>(w.fieldIndex("COMPANY"))].width)) +
+      " ";
   for (w.seek(Value(key)); !w.eof() && w.field("COMPANY").text() + w.field("ACCOUNT").text() == key; w.skip(1)) {
     if (w.deleted() || trim(w.field("STAT").text()) != "2" || outstanding(w) <= 0) continue;
     sel.appendBlank();
@@ -138,7 +138,7 @@ std::vector<std::string> applySelection(int kind) {
     }
     r.v.amount = outstanding(*w);
     std::uint32_t added = 0;
-    takeLinkKey(l, nullptr, indent, [&](const std::string& key) {
+    takeLinkKey(l, wdataArea(), indent, [&](const std::string& key) {
       areas().select(l.number());
       ADD_REC(0);
       l.setField("INDENT", Value(indent));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/record_guard.h"
 #include "shell/core/date_helpers.h"
 #include "shell/core/indent.h"
 #include "shell/core/number_helpers.h"
@@ -54,17 +55,20 @@ std::string nextLinkKey(const std::string& key) {
   return DTOS(day) + ZERO(static_cast<double>(seconds), 5) + ZERO(static_cast<double>(hundredths), 2);
 }
 
-std::string takeLinkKey(WorkArea& lines, WorkArea* documents, const std::string& document,
+std::string takeLinkKey(WorkArea& lines, WorkArea& documents, const std::string& document,
                         const std::function<void(const std::string&)>& append) {
   const int before = areas().current();
   lockWaiting(lines);
-  std::string floor = newestKey(lines, "RECORD");
-  if (documents) floor = std::max({floor, newestKey(lines, "INDENT"), newestKey(*documents, "INDENT")});
-  std::string key = INDENT();
+  const RecordPlace documentPlace{documents.recno(), documents.eof()};
+  std::string floor =
+      std::max({newestKey(lines, "RECORD"), newestKey(lines, "INDENT"), newestKey(documents, "INDENT")});
+  documents.goTo(documentPlace.atEnd ? 0 : documentPlace.recno);
+  areas().select(lines.number());
+  std::string key = indentKeyNow();
   areas().select(lines.number());
   for (;;) {
     if (key <= floor) key = nextLinkKey(floor);
-    const std::string probe = documents ? key : padRight(document, 15) + key;
+    const std::string probe = document.empty() ? key : padRight(document, 15) + key;
     if (!lines.seek(Value(probe))) break;
     floor = key;
   }

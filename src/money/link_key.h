@@ -17,10 +17,11 @@ namespace wb {
 class WorkArea;
 
 // Takes the key and runs `append(key)` (which appends and writes the
-// record holding it) under the lock of `lines`; `documents` is the
-// document table, null when the key is a line's RECORD of `document`.
-// Waits for the lock without limit. Returns the key.
-std::string takeLinkKey(WorkArea& lines, WorkArea* documents, const std::string& document,
+// record holding it) under the lock of `lines`: a document's INDENT when
+// `document` is empty, else a RECORD of the document with that INDENT.
+// Document and line keys come from one rising sequence. Waits for the
+// lock without limit. Returns the key.
+std::string takeLinkKey(WorkArea& lines, WorkArea& documents, const std::string& document,
                         const std::function<void(const std::string&)>& append);
 
 // The key one hundredth after `key` (carrying into the seconds and the

@@ -242,7 +242,7 @@ bool MNSAVE(int kind) {
     wdataArea();
     if (!taken || *taken == kNoNumber) return false;
     number = *taken;
-    takeLinkKey(lineArea(), &d, std::string(), [&](const std::string& key) {
+    takeLinkKey(lineArea(), d, std::string(), [&](const std::string& key) {
       areas().select(d.number());
       ADD_REC(0);
       d.setField("TICKET", Value(number));

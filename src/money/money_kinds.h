@@ -9,26 +9,26 @@ namespace wb {
 
 struct MoneyKind {
   int kind;
-  const char* code;            // kind code and running-number series: "MON01"
-  const char* detailCode;      // balance rule of its lines: "MON_1"
-  const char* documentTable;   // catalog table of the documents: "MONEY1"
-  const char* lineTable;       // "DETAIL1"
-  const char* accountTable;    // "APACC"
-  const char* partyTable;      // "FARMER"
-  const char* partyAlias;      // "Farmer"
-  const char* partyOpenName;   // name in opening messages
+  const char* code;           // kind code and running-number series: "MON01"
+  const char* detailCode;     // balance rule of its lines: "MON_1"
+  const char* documentTable;  // catalog table of the documents: "MONEY1"
+  const char* lineTable;      // "DETAIL1"
+  const char* accountTable;   // "APACC"
+  const char* partyTable;     // "FARMER"
+  const char* partyAlias;     // "Farmer"
+  const char* partyOpenName;  // name in opening messages
   const char* accountOpenName;
-  const char* accountIndex;    // index file of the balance table
-  const char* data1;           // weighing tables settled by the lines
+  const char* accountIndex;  // index file of the balance table
+  const char* data1;         // weighing tables settled by the lines
   const char* data2;
-  const char* partyVar;        // screen variable of the party code
-  const char* partyNameVar;    // and of its name
-  const char* firstType;       // line type of a Data1 weighing: "REC"
-  const char* secondType;      // of a Data2 weighing: "CAN"
-  int pickerTable;             // code table of the party (POPCODE)
-  int searchList;              // PROCMOVE code of the search list
-  const char* templateName;    // printed document
-  const char* remarkKey;       // settings keys "Remark21" + 1..3
+  const char* partyVar;          // screen variable of the party code
+  const char* partyNameVar;      // and of its name
+  const char* firstType;         // line type of a Data1 weighing: "REC"
+  const char* secondType;        // of a Data2 weighing: "CAN"
+  int pickerTable;               // code table of the party (POPCODE)
+  int searchList;                // PROCMOVE code of the search list
+  const char* templateName;      // printed document
+  const char* remarkKey;         // settings keys "Remark21" + 1..3
   const char* documentOpenName;  // UTF-8
   const char* lineOpenName;      // UTF-8
 };
@@ -37,8 +37,7 @@ struct MoneyKind {
 const MoneyKind& moneyKind(int kind);
 
 // The line types a document of `kind` accepts: its two weighing types and
-// "OTH". `type` is compared on its first three characters, any trailing
-// text refused.
+// "OTH", compared on the first three characters of `type`.
 bool lineTypeAccepted(int kind, std::string_view type);
 // Whether a line of this type settles a weighing (Data1 or Data2).
 bool settlesWeighing(std::string_view type);

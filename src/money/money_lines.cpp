@@ -50,7 +50,7 @@ void retotal(const std::string& indent) {
 }
 
 void writeLine(WorkArea& l, const LineValues& v) {
-  l.setField("TYPE", Value(upper(v.type).substr(0, 3)));
+  l.setField("TYPE", Value(v.type.substr(0, 3)));
   l.setField("TICKET", Value(v.ticket));
   l.setField("DATE", Value::date(v.date));
   l.setField("TIME", Value(v.time));
@@ -113,7 +113,7 @@ LineValues currentLineValues() {
 
 bool lineComplete(const LineValues& v) {
   if (trim(v.type).empty() || trim(v.ticket).empty() || v.date == kEmptyDate) return false;
-  return trimRight(v.type) == kOtherType ? !moneyZero(v.amount) : XROUND(v.amount, 2) > 0;
+  return v.type.substr(0, 3) == kOtherType ? !moneyZero(v.amount) : XROUND(v.amount, 2) > 0;
 }
 
 WorkArea* settledWeighing(const LineValues& v, const std::string& party, bool lock) {
@@ -123,8 +123,8 @@ WorkArea* settledWeighing(const LineValues& v, const std::string& party, bool lo
   const auto width = [&](const char* f) {
     return static_cast<std::size_t>(w->fields()[static_cast<std::size_t>(w->fieldIndex(f))].width);
   };
-  const std::string key = DTOS(v.date) + padRight(trimRight(v.time), width("TMIN")) +
-                          padRight(trimRight(v.ticket), width("TICKET"));
+  const std::string key =
+      DTOS(v.date) + padRight(trimRight(v.time), width("TMIN")) + padRight(trimRight(v.ticket), width("TICKET"));
   const int before = areas().current();
   areas().select(w->number());
   w->setOrder(2);
@@ -161,7 +161,7 @@ bool addLine(int kind, const LineValues& v) {
   const Value number = d.field("TICKET"), date = d.field("DATE"), company = d.field("COMPANY");
   WorkArea& l = lineArea();
   std::uint32_t added = 0;
-  takeLinkKey(l, nullptr, indent, [&](const std::string& key) {
+  takeLinkKey(l, wdataArea(), indent, [&](const std::string& key) {
     areas().select(l.number());
     ADD_REC(0);
     l.setField("INDENT", Value(indent));
