@@ -1,5 +1,6 @@
 #include "line_dialogs.h"
 
+#include "ledger/kind_codes.h"
 #include "ledger/record_guard.h"
 #include "money/line_selection.h"
 #include "money/money_document.h"
@@ -63,7 +64,9 @@ bool runEditor(int kind, bool add) {
     accepted = true;
     d.end(1);
   });
-  d.button(75, 95, 30, 12, th("&ยกเลิก"), [&] { d.end(0); });
+  // Closing without accepting runs no field check: the button never takes
+  // the focus from the field being edited (Escape does the same).
+  d.button(75, 95, 30, 12, th("&ยกเลิก"), [&] { d.end(0); }).setFocusPolicy(Qt::NoFocus);
   d.initialFocus(&type);
   d.exec();
   return accepted;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "documents/proprn.h"
+#include "ledger/kind_codes.h"
 #include "ledger/record_guard.h"
 #include "ledger/screen_step.h"
 #include "line_dialogs.h"
