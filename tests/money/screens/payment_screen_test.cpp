@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/document_output.h"
 #include "money/money_document.h"
 #include "money/screens/money_screen.h"
 #include "money_fixture.h"
+#include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "support/fixture_paths.h"
 #include "ui/messages.h"
 #include "ui/qt_text.h"
 #include "ui/robot.h"
@@ -33,6 +36,16 @@ const QString kAddLine = u8("เ&พิ่ม");
 const QString kEditLine = u8("แ&ก้ไข");
 const QString kDeleteLine = u8("&ลบ");
 
+// Documents printed, by name; each job recorded, not drawn.
+class RecordingOutput : public DocumentOutput {
+ public:
+  std::unique_ptr<PrintJob> begin(const std::string&, const DocumentInfo& doc) override {
+    names.push_back(doc.name);
+    return std::make_unique<RecordingPrintJob>();
+  }
+  std::vector<std::string> names;
+};
+
 QString shown(ui::Screen& s, const char* key) { return s.text(QString::fromLatin1(key)).trimmed(); }
 
 class PaymentScreen : public MoneyTest {
@@ -47,6 +60,10 @@ class PaymentScreen : public MoneyTest {
     runMoneyScreen(kind, level);
     EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
     EXPECT_EQ(areas().find("wdata"), nullptr) << "tables left open";
+  }
+  void copyTemplate(const char* name) {
+    std::filesystem::copy_file(std::filesystem::path(test::demoDir()) / "templates" / (std::string(name) + ".txt"),
+                               std::filesystem::path(root_) / "tables" / (std::string(name) + ".txt"));
   }
   ui::BoxPrompter boxes_;
 };
@@ -91,8 +108,39 @@ TEST_F(PaymentScreen, PaysAWeighingFromTheSelectionList) {
     s.leave("CDRCR");
     s.press(kSave);
   });
-  robot.step(kScreen, [&](ui::Screen& s) { s.press(kLeave); });
+  // Printed, deleted, undeleted: the balances after each.
+  struct Balances {
+    double balance, borrow, clear;
+  };
+  std::vector<Balances> after;
+  auto balances = [&] { after.push_back({party("BALANCE"), party("BORROW"), clear("000001")}); };
+  RecordingOutput out;
+  ScopedDocumentOutput printed(out);
+  copyTemplate("Money1");
+  robot.step(kScreen, [&](ui::Screen& s) {
+    balances();
+    s.press(kPrint);
+    s.press(kDelete);
+  });
+  robot.answer(u8("ใช่"));
+  robot.step(kScreen, [&](ui::Screen& s) {
+    balances();
+    s.press(kDelete);
+  });
+  robot.answer(u8("ใช่"));
+  robot.step(kScreen, [&](ui::Screen& s) {
+    balances();
+    s.press(kLeave);
+  });
   run(robot, 1, 6);
+  EXPECT_EQ(out.names, std::vector<std::string>{"Money1"});
+  ASSERT_EQ(after.size(), 3u);
+  const Balances want[] = {{0, 0, 6000}, {6000, 2000, 0}, {0, 0, 6000}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(after[i].balance, want[i].balance) << i;
+    EXPECT_EQ(after[i].borrow, want[i].borrow) << i;
+    EXPECT_EQ(after[i].clear, want[i].clear) << i;
+  }
 
   EXPECT_EQ(emptyPosition, "Rec.:0/0");
   EXPECT_TRUE(editOffOnEmpty);
