@@ -23,6 +23,18 @@ namespace {
 
 const QColor kGrey(192, 192, 192);
 
+// The selection's rows: red while not selected, black once selected.
+class SelectionRows : public WorkAreaBrowse {
+ public:
+  using WorkAreaBrowse::WorkAreaBrowse;
+  ui::RowColours rowColours(int row) override {
+    ui::RowColours c = WorkAreaBrowse::rowColours(row);
+    const bool selected = cellText(row, ui::BrowseColumn{}, 0) == "/";
+    c.text = selected ? QColor(0, 0, 0) : QColor(255, 0, 0);
+    return c;
+  }
+};
+
 void setEditor(const LineValues& v) {
   VarStore& s = vars();
   s.set("CDTYPE", Value(v.type));
@@ -118,7 +130,7 @@ bool MNDTFILL(int kind) {
         {th("ยอดลงบัญชี"), "TRANSFORM(DrCr,'999,999,999.99')", 80, Qt::AlignRight},
         {th("ยอดค้าง  "), "TRANSFORM(Amount,'999,999,999.99')", 80, Qt::AlignRight},
     };
-    WorkAreaBrowse source(kSelectionAlias, columns, kGrey);
+    SelectionRows source(kSelectionAlias, columns, kGrey);
     ui::Browse& list = d.browse(2, 2, 300, 200, source, columns);
     auto mark = [&](int mode) {
       guardedAction([&] { MNFILLCHK(mode); });
