@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "codes/screens/code_commands.h"
+#include "money/screens/money_screen.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
 #include "weighing/screens/weigh_screen.h"
@@ -30,6 +31,7 @@ void attachScreens() {
       {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>},
       {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
       {"AUDITLIST", AUDITLIST},
+      {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

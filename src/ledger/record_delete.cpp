@@ -25,7 +25,8 @@ bool hasLines(const std::string& kind) { return kind == "MON01" || kind == "MON0
 bool summedLines(const std::string& kind) { return kind == "MON01" || kind == "MON02"; }
 
 // Runs `each` on every detail line of the document, the line current in
-// "detail". Returns the total of the lines' AMOUNT when `sum`.
+// "detail". Returns the total of the AMOUNT of the lines live afterwards
+// when `sum`.
 template <class F>
 double forEachLine(const std::string& indent, bool sum, F&& each) {
   WorkArea* d = areas().find(kDetail);
@@ -35,11 +36,23 @@ double forEachLine(const std::string& indent, bool sum, F&& each) {
   const std::string key =
       padRight(indent, static_cast<std::size_t>(d->fields()[static_cast<std::size_t>(d->fieldIndex("INDENT"))].width));
   for (d->seek(Value(key)); !d->eof() && d->field("INDENT").text() == key; d->skip(1)) {
-    if (sum) total += d->field("AMOUNT").number();
     each(*d);
     areas().select(d->number());
+    if (sum && !d->deleted()) total += d->field("AMOUNT").number();
   }
   return total;
+}
+
+// A line marked on its own (listed in "DelLine" while that table is open)
+// stays marked when its document is brought back.
+bool markedOnItsOwn(const WorkArea& line) {
+  WorkArea* list = areas().find("DelLine");
+  if (!list || !list->used()) return false;
+  const std::string key = line.field("INDENT").text() + line.field("RECORD").text();
+  for (list->seek(Value(key)); !list->eof() && list->field("INDENT").text() + list->field("RECORD").text() == key;
+       list->skip(1))
+    if (!list->deleted()) return true;
+  return false;
 }
 
 void setMark(WorkArea& a, bool mark) {
@@ -76,7 +89,7 @@ void PDELETE(std::string_view kindCode) {
     w.commit();
     if (!detail.empty()) {
       double total = forEachLine(indent, summedLines(kind), [&](WorkArea& line) {
-        if (!line.deleted()) return;
+        if (!line.deleted() || markedOnItsOwn(line)) return;
         setMark(line, false);
         UPSTATUS(detail, 1);
       });

@@ -18,7 +18,8 @@
 // "MON01" ... "MON04", "STK01" (no document balance). MON01, MON02 and
 // STK01 take their detail lines (table "detail", INDENT of the document)
 // along; the amount of MON01 and MON02 becomes 0 on delete and the total
-// of all lines on undelete.
+// of the lines live again on undelete; a line marked on its own (listed
+// in "DelLine") stays marked.
 
 #include <string_view>
 

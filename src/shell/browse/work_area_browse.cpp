@@ -31,7 +31,9 @@ void WorkAreaBrowse::reload() {
   try {
     // The order alone gives the rows; no record is read until it is shown.
     if (Order* o = a->orderAt(a->order())) {
-      for (auto e = o->first(); e; e = o->next(*e)) rows_.emplace_back(e->recno);
+      const auto inRange = [&](const OrderKey& e) { return e.key.compare(0, prefix_.size(), prefix_) == 0; };
+      for (auto e = prefix_.empty() ? o->first() : o->seek(prefix_, false).entry; e && inRange(*e); e = o->next(*e))
+        rows_.emplace_back(e->recno);
     } else {
       const std::uint32_t n = a->recordCount();
       for (std::uint32_t r = 1; r <= n; ++r) rows_.emplace_back(r);

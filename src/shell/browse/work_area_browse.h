@@ -34,6 +34,10 @@ class WorkAreaBrowse : public ui::BrowseSource {
   std::string cellText(int row, const ui::BrowseColumn& column, int columnIndex) override;
   ui::RowColours rowColours(int row) override;
 
+  // Only the records whose key in the controlling order begins with
+  // `prefix` (key bytes; "" for all): a document's lines among all lines.
+  void setKeyPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+
   const std::string& alias() const { return alias_; }
   // The area, or nullptr when the alias is not open.
   WorkArea* area() const;
@@ -53,6 +57,7 @@ class WorkAreaBrowse : public ui::BrowseSource {
   void readCurrent(WorkArea& a, Row& r);
 
   std::string alias_;
+  std::string prefix_;
   std::vector<ui::BrowseColumn> columns_;
   QColor background_;
   std::vector<Row> rows_;

@@ -34,6 +34,8 @@ std::string keyAt(std::chrono::system_clock::time_point t) {
 
 }  // namespace
 
+std::string indentKeyNow() { return keyAt(now()); }
+
 void setIndentClock(IndentClock c) { clock() = std::move(c); }
 
 std::string INDENT() {

@@ -18,6 +18,10 @@ namespace wb {
 
 std::string INDENT();
 
+// The key of this moment by INDENT's clock, unchecked: for callers that
+// check and take keys under their own lock.
+std::string indentKeyNow();
+
 // The clock INDENT reads (local time); an empty function restores the
 // system clock. For tests.
 using IndentClock = std::function<std::chrono::system_clock::time_point()>;

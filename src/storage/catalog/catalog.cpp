@@ -136,6 +136,10 @@ std::vector<TableDef> build() {
   }
   t.push_back(data("DETAIL1", "Detail", "แฟ้มรายการจ่ายเงิน", {{"DETAIL1", "INDENT+RECORD"}}, detailFields()));
   t.push_back(data("DETAIL2", "Detail", "แฟ้มรายการรับเงิน", {{"DETAIL2", "INDENT+RECORD"}}, detailFields()));
+  // The lines marked deleted one by one (not by their document's delete),
+  // which an undelete of the document leaves marked.
+  t.push_back(data("DELLINE", "DelLine", "แฟ้มรายการที่สั่งลบ", {{"DELLINE", "INDENT+RECORD"}},
+                   {C("INDENT", 15), C("RECORD", 15)}));
   t.push_back(data("STOCK1", "Wdata", "แฟ้มข้อมูลการผลิต", {{"STOCK1", "DTOS(DATE)+TICKET"}},
                    {C("TICKET", 6), D("DATE"), C("INDENT", 15), C("REMARK1", kRemark), C("REMARK2", kRemark),
                     C("REMARK3", kRemark), C("STAFF", kStaff), N("PRINT", 2, 0)}));

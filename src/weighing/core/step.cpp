@@ -54,7 +54,9 @@ int startStep(int kind, bool weigh, const PlateAsker& askPlate) {
       prompter().alert(th(kMsgMarkedDeleted), th(kTitleNotAllowed));
       return kStepBrowse;
     }
-    if (XROUND(a.field("DRCR").number(), 2) > 0 && XROUND(a.field("CLEAR").number(), 2) > 0) {
+    // Any settled part, even on a record whose DRCR was edited down to 0
+    // since, belongs to a payment line that would no longer match.
+    if (XROUND(a.field("CLEAR").number(), 2) != 0) {
       prompter().alert(th(kMsgSettled), th(kTitleNotAllowed));
       return kStepBrowse;
     }

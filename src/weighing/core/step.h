@@ -22,7 +22,7 @@ void endStep();
 // for the plate (GETTRUCK) and starts a first or a second weighing; the
 // edit button starts an edit of the current record, unless it carries the
 // deletion mark ("ข้อมูลนี้ถูกสั่งลบ") or has a settled part on account
-// (DRCR > 0 and CLEAR > 0: "รายการนี้มีบันทึกการชำระแล้ว"). Sets CPOS, loads
+// (CLEAR not 0: "รายการนี้มีบันทึกการชำระแล้ว"). Sets CPOS, loads
 // the buffer and, for a first weighing, moves to the new-record position
 // with the ticket preview (CONSEC "R"), the plate, today's date and time
 // and rate 1; for a second weighing the date and time out. Returns the

@@ -96,7 +96,8 @@ TEST_F(AdminInstall, InitCreatesAnInstallationThatVerifies) {
 
   AdminRun verify = admin("verify --settings " + settings());
   EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
-  EXPECT_NE(verify.out.find("all 70 files are sound"), std::string::npos) << verify.out;
+  // Every table of the catalog with its index files.
+  EXPECT_NE(verify.out.find("all 72 files are sound"), std::string::npos) << verify.out;
   EXPECT_EQ(verify.out.find("LOGGER"), std::string::npos);
 
   // An existing installation is not overwritten without --force.

@@ -381,7 +381,9 @@ TEST_F(WeighLifeCycle, EditsRefusedForSettledOrMarkedRecords) {
              {
                  {{"STAT", Value("2")}, {"TICKET", Value("000001")}, {"DRCR", Value(500.0)}, {"CLEAR", Value(200.0)}},
                  {{"STAT", Value("2")}, {"TICKET", Value("000002")}, {"DRCR", Value(500.0)}, {"*DELETED", Value(true)}},
+                 // A settled part left over after DRCR was edited down to 0.
                  {{"STAT", Value("2")}, {"TICKET", Value("000003")}, {"CASH", Value(500.0)}, {"CLEAR", Value(200.0)}},
+                 {{"STAT", Value("2")}, {"TICKET", Value("000004")}, {"DRCR", Value(500.0)}},
              });
   ASSERT_TRUE(openWeighingScreen(1, 6));
   WorkArea& a = *areas().find("wdata");
@@ -389,7 +391,10 @@ TEST_F(WeighLifeCycle, EditsRefusedForSettledOrMarkedRecords) {
     std::uint32_t recno;
     int step;
     const char* message;
-  } cases[] = {{1, kStepBrowse, kMsgSettled}, {2, kStepBrowse, kMsgMarkedDeleted}, {3, kStepEdit, nullptr}};
+  } cases[] = {{1, kStepBrowse, kMsgSettled},
+               {2, kStepBrowse, kMsgMarkedDeleted},
+               {3, kStepBrowse, kMsgSettled},
+               {4, kStepEdit, nullptr}};
   for (const auto& c : cases) {
     said.messages.clear();
     a.goTo(c.recno);
