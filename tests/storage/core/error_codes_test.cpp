@@ -171,7 +171,9 @@ TEST(ErrorCodes, IndexRowsHaveCodesOfTheirOwn) {
     EXPECT_NE(row.subCode, 0) << row.text;
     EXPECT_TRUE(codes.insert(row.subCode).second) << row.text;
     for (const ErrorRow& other : errorRows())
-      if (other.id != id && other.subsystem == row.subsystem) EXPECT_NE(other.subCode, row.subCode) << row.text;
+      if (other.id != id && other.subsystem == row.subsystem) {
+        EXPECT_NE(other.subCode, row.subCode) << row.text;
+      }
   }
 }
 

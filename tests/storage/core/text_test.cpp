@@ -65,7 +65,7 @@ TEST(Text, ControlCharactersOfNamesAreEscaped) {
   };
   const Case cases[] = {
       {"/d/WDATA1.DBF", "/d/WDATA1.DBF"},
-      {std::string("a\nb\x1B[2Jc\x7F", 10), "a\\x0Ab\\x1B[2Jc\\x7F"},
+      {"a\nb\x1B[2Jc\x7F", "a\\x0Ab\\x1B[2Jc\\x7F"},
       {std::string("x\0y", 3), "x\\x00y"},
       {"\xC2\x9B"
        "31m",
