@@ -135,8 +135,9 @@ int run(const Args& argsIn) {
         out += padTo(std::to_string(r), 7, true) + (del ? "  *" : "   ");
         for (const auto& f : fields) {
           std::size_t w = std::max<std::size_t>(f.name.size(), f.type == 'D' ? 8 : static_cast<std::size_t>(f.width));
-          std::string v = cell(
-              f, std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
+          // A listing goes to a terminal: stored control bytes must not drive it.
+          std::string v = wb::escapeControls(cell(
+              f, std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))));
           out += "  " + padTo(v, w, f.type == 'N');
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -159,7 +160,8 @@ AdminCommand reg("dump", "dump PATH.DBF|TABLE [--csv] [--settings FILE]",
                  "included. TABLE is a catalog name (see `tables`), found in the folders of the\n"
                  "installation whose settings file is FILE (default TRUCK.INI); the settings\n"
                  "file is only read. Output is UTF-8. Without --csv: an aligned listing, deleted\n"
-                 "records marked with '*'. With --csv: a first row RECNO,DELETED,<field names>, then one row per\n"
+                 "records marked with '*', control characters shown as \\xHH. With --csv: a first row "
+                 "RECNO,DELETED,<field names>, then one row per\n"
                  "record: the record number, 1 or 0 for the deletion mark, and every field (text\n"
                  "without trailing blanks, numbers as stored, dates YYYYMMDD or empty, logicals\n"
                  "T or F), quoted as RFC 4180 says, rows ended by CR LF.\n"
