@@ -243,6 +243,13 @@ TEST_F(AdminInstall, BadFilesAreRefusedByEveryCommandWithTheirReason) {
          writeBytes(b);
        },
        "header length ", "DAMAGED"},
+      {"count beyond the file",
+       [&] {
+         std::string b = original;
+         b[4] = 99;
+         writeBytes(b);
+       },
+       "record count 99 beyond the end of the file", "DAMAGED"},
       {"garbled record",
        [&] {
          std::string b = original;
