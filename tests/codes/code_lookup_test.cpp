@@ -181,7 +181,7 @@ TEST_F(Lookup, TheCallersAreaIsCurrentAfterwardsAndItsTablesStayOpen) {
   EXPECT_FALSE(POPCODE(kLookupMode, 8, "M1", nullptr, "cField", "Product"));
   ASSERT_TRUE(robot.ok()) << robot.report().toStdString();
   ASSERT_EQ(robot.boxes().size(), 1u);
-  EXPECT_EQ(robot.boxes()[0].text, th(kMsgFileNotFound) + codeTable(8).display);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgFileNotFound) + codeTable(8).display + "\n" + tables_ + "MOISTURE.DBF");
   EXPECT_EQ(vars().text("cField"), "M1");
   EXPECT_NE(areas().areaNumber("Farmer"), 0);
   EXPECT_NE(areas().areaNumber("Product"), 0);

@@ -86,6 +86,9 @@ TEST_F(Login, MissingEmployeeTableFailsWithTheOpeningMessage) {
   EXPECT_FALSE(USERCHK("ADMIN", "SECRET"));
   ASSERT_EQ(said_.messages.size(), 1u);
   EXPECT_NE(said_.messages[0].text.find(th(kMsgFileNotFound)), std::string::npos);
+  // The start-up says which file it looked for.
+  EXPECT_NE(said_.messages[0].text.find("\n" + folder_->path() + "/nowhere/EMPLOYEE.DBF"), std::string::npos)
+      << said_.messages[0].text;
   EXPECT_TRUE(vars().text(kVarUser).empty());
 }
 

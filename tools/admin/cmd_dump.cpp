@@ -4,12 +4,15 @@
 // another program holds exclusively (a pack, a reindex) is refused.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "admin_command.h"
+#include "admin_files.h"
 #include "shell/core/installation.h"
 #include "storage/catalog/catalog.h"
+#include "storage/catalog/file_problem.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
@@ -84,7 +87,10 @@ int run(const Args& argsIn) {
   // A bare catalog name ("wdata1", "farmer") means that table of the
   // installation; anything else is a file path.
   if (path.find_first_of("/\\.") == std::string::npos) {
-    if (const wb::TableDef* def = wb::findTable(path)) {
+    const wb::TableDef* def = wb::findTable(path);
+    if (!def && !std::filesystem::exists(path))
+      fail("unknown table '" + shown(path) + "'; 'wbsys-admin tables' lists the tables");
+    if (def) {
       if (settings.empty()) settings = "TRUCK.INI";
       wb::initShellStorage();
       if (!wb::readInstallationSettings(settings)) fail("cannot read the settings file " + wb::vars().text("VARFILE"));
@@ -92,8 +98,8 @@ int run(const Args& argsIn) {
     }
   }
   try {
-    auto t = wb::DbfTable::open(path, wb::OpenMode::ReadOnly);
-    if (!t) fail(path + ": in use (held exclusively by another program)");
+    auto t = openTableForReading(path);
+    RecordWarnings warnings(path);
     const auto& fields = t->fields();
     std::string rec;
     std::string out;
@@ -117,6 +123,7 @@ int run(const Args& argsIn) {
     std::uint32_t count = t->recordCount();
     for (std::uint32_t r = 1; r <= count; ++r) {
       if (!t->readRecord(r, rec)) break;
+      warnings.check(*t, r, rec);
       bool del = rec[0] == wb::kDbfDeleted;
       if (csv) {
         out += std::to_string(r) + (del ? ",1" : ",0");
@@ -128,8 +135,9 @@ int run(const Args& argsIn) {
         out += padTo(std::to_string(r), 7, true) + (del ? "  *" : "   ");
         for (const auto& f : fields) {
           std::size_t w = std::max<std::size_t>(f.name.size(), f.type == 'D' ? 8 : static_cast<std::size_t>(f.width));
-          std::string v = cell(
-              f, std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
+          // A listing goes to a terminal: stored control bytes must not drive it.
+          std::string v = wb::escapeControls(cell(
+              f, std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))));
           out += "  " + padTo(v, w, f.type == 'N');
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -137,11 +145,13 @@ int run(const Args& argsIn) {
       }
       if (out.size() > (1u << 16)) flush();
     }
-    if (!csv) out += "(" + std::to_string(count) + " records, " + std::to_string(fields.size()) + " fields)\n";
+    if (!csv)
+      out += "(" + counted(count, "record", "records") + ", " + counted(fields.size(), "field", "fields") + ")\n";
     flush();
-    return 0;
+    std::fflush(stdout);
+    return warnings.finish() ? 1 : 0;
   } catch (const wb::RuntimeError& e) {
-    fail(wb::toUtf8(e.what()));
+    failOn(path, wb::toUtf8(wb::fileProblem(e)));
   }
 }
 
@@ -150,11 +160,16 @@ AdminCommand reg("dump", "dump PATH.DBF|TABLE [--csv] [--settings FILE]",
                  "included. TABLE is a catalog name (see `tables`), found in the folders of the\n"
                  "installation whose settings file is FILE (default TRUCK.INI); the settings\n"
                  "file is only read. Output is UTF-8. Without --csv: an aligned listing, deleted\n"
-                 "records marked with '*'. With --csv: a first row RECNO,DELETED,<field names>, then one row per\n"
+                 "records marked with '*', control characters shown as \\xHH. With --csv: a first row "
+                 "RECNO,DELETED,<field names>, then one row per\n"
                  "record: the record number, 1 or 0 for the deletion mark, and every field (text\n"
                  "without trailing blanks, numbers as stored, dates YYYYMMDD or empty, logicals\n"
                  "T or F), quoted as RFC 4180 says, rows ended by CR LF.\n"
-                 "Exit status 2 when the file is missing, in use or not a valid table.",
+                 "A record whose bytes no value of its field's type has is listed as it is,\n"
+                 "with a warning on standard error.\n"
+                 "Exit status 1 when records are damaged, 2 when the file is missing, not a\n"
+                 "regular file, unreadable, in use, or not a table that can be read as it is\n"
+                 "(a damaged header, or a header length that does not match the fields).",
                  run);
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "admin_command.h"
+#include "admin_files.h"
 #include "shell/core/installation.h"
 #include "storage/catalog/catalog.h"
+#include "storage/catalog/file_problem.h"
 #include "storage/catalog/opening.h"
 #include "storage/catalog/table_check.h"
 #include "storage/core/error.h"
@@ -31,12 +33,13 @@ int run(const Args& argsIn) {
   int failed = 0;
   for (const wb::TableDef& t : wb::catalogTables()) {
     const std::string folder = wb::resolveFolder(wb::vars().text(t.folderVar));
-    const std::string table = wb::resolvePath(folder + t.file, ".DBF");
+    const std::string table = shown(wb::resolvePath(folder + t.file, ".DBF"));
+    wb::RebuildReport report;
     try {
-      switch (wb::rebuildCatalogIndexes(t, folder, kWaitSeconds)) {
+      switch (wb::rebuildCatalogIndexes(t, folder, kWaitSeconds, &report)) {
         case wb::RebuildResult::Rebuilt:
-          std::printf("%-8s %s  (%zu index file%s)\n", "REBUILT", table.c_str(), t.indexes.size(),
-                      t.indexes.size() == 1 ? "" : "s");
+          std::printf("%-8s %s  (%s)\n", "REBUILT", table.c_str(),
+                      counted(t.indexes.size(), "index file", "index files").c_str());
           break;
         case wb::RebuildResult::Missing:
           if (t.optional) break;
@@ -47,13 +50,20 @@ int run(const Args& argsIn) {
           std::printf("%-8s %s  (open on a workstation; its index files are unchanged)\n", "IN USE", table.c_str());
           ++failed;
           break;
+        case wb::RebuildResult::Refused:
+          std::printf("%-8s %s  (its index files are unchanged)\n", "REFUSED", table.c_str());
+          for (const std::string& p : report.problems) std::printf("         - %s\n", p.c_str());
+          ++failed;
+          break;
       }
     } catch (const wb::RuntimeError& e) {
-      std::printf("%-8s %s: %s\n", "FAILED", table.c_str(), wb::toUtf8(e.what()).c_str());
+      std::printf("%-8s %s: %s\n", "FAILED", table.c_str(), wb::toUtf8(wb::fileProblem(e)).c_str());
       ++failed;
     }
+    for (const std::string& n : report.notes) std::printf("         note: %s\n", n.c_str());
   }
-  if (failed) std::printf("%d tables were not reindexed\n", failed);
+  if (failed)
+    std::printf("%s not reindexed\n", failed == 1 ? "1 table was" : (std::to_string(failed) + " tables were").c_str());
   return failed ? 1 : 0;
 }
 
@@ -61,10 +71,15 @@ AdminCommand reg("reindex", "reindex [--settings FILE]",
                  "Builds every index file of the installation anew from the keys of the\n"
                  "catalog, one table at a time, each held exclusively meanwhile (a table that a\n"
                  "workstation keeps open for more than 5 seconds is skipped and reported).\n"
+                 "A table whose records cannot be trusted is refused with the reason, its index\n"
+                 "files left as they are: a header length that does not match the fields, a\n"
+                 "record count beyond the file, records that no value of their fields' types\n"
+                 "fits. A header count below the records in the file is accepted (the file size\n"
+                 "counts). Temporary files left by an index build that was killed are removed.\n"
                  "Records marked deleted are kept; packing is left to the program's file\n"
                  "maintenance. The settings file (default ./TRUCK.INI) is only read.\n"
                  "\n"
-                 "Exit status: 0 all rebuilt, 1 some table missing, in use or damaged.",
+                 "Exit status: 0 all rebuilt, 1 some table missing, in use, refused or failed.",
                  run);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "admin_command.h"
+#include "admin_files.h"
+#include "storage/catalog/file_problem.h"
 #include "storage/core/date.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
@@ -52,12 +54,10 @@ std::string unescape(const std::string& s) {
 // The key's type: the header does not say, so take it from the table when
 // the key is a single field; a key with decimals is a number; otherwise
 // text (every key the system builds from several fields is text).
-char keyType(const wb::NtxHeader& h, const std::string& table) {
-  if (!table.empty()) {
-    auto t = wb::DbfTable::open(table, wb::OpenMode::ReadOnly);
-    if (!t) fail(table + ": table in exclusive use elsewhere");
-    int f = t->fieldIndex(wb::trim(h.keyText));
-    if (f >= 0) return t->fields()[f].type;
+char keyType(const wb::NtxHeader& h, wb::DbfTable* table) {
+  if (table) {
+    int f = table->fieldIndex(wb::trim(h.keyText));
+    if (f >= 0) return table->fields()[f].type;
   }
   return h.decimals > 0 ? 'N' : 'C';
 }
@@ -69,9 +69,17 @@ int run(const Args& argsIn) {
   bool soft = takeFlag(args, "--soft");
   if (args.size() != 2) fail("seek needs an index file and a key: seek PATH.NTX [--table PATH.DBF] KEY [--soft]");
   try {
-    auto order = wb::NtxOrder::open(args[0], {.readOnly = true});
+    std::unique_ptr<wb::DbfTable> tab;
+    bool damagedRecords = false;
+    if (!table.empty()) {
+      tab = openTableForReading(table);
+      RecordWarnings warnings(table);
+      warnings.checkAll(*tab);
+      damagedRecords = warnings.finish();
+    }
+    auto order = openIndexForReading(args[0]);
     const wb::NtxHeader& h = order->header();
-    char t = type.empty() ? keyType(h, table) : type[0];
+    char t = type.empty() ? keyType(h, tab.get()) : type[0];
     const std::string& text = args[1];
     std::string key;
     switch (t) {
@@ -101,9 +109,9 @@ int run(const Args& argsIn) {
       std::printf("notfound %u\n", r.entry->recno);
     else
       std::printf("eof\n");
-    return 0;
+    return damagedRecords ? 1 : 0;
   } catch (const wb::RuntimeError& e) {
-    fail(e.what());
+    failOn(args[0], wb::toUtf8(wb::fileProblem(e)));
   }
 }
 
@@ -112,7 +120,10 @@ AdminCommand reg("seek", "seek PATH.NTX [--table PATH.DBF] KEY [--soft] [--type 
                  "of keys (write bytes as \\xHH), a numeric key takes a number, a date key\n"
                  "YYYYMMDD. Prints \"found RECNO\", \"notfound RECNO\" (with --soft: the next\n"
                  "greater key) or \"eof\". The key's type comes from the table's field when the\n"
-                 "key is one field; --type overrides.",
+                 "key is one field; --type overrides. With --table, damaged records of the\n"
+                 "table are warned about on standard error.\n"
+                 "Exit status 1 when the table has damaged records, 2 when a file cannot be\n"
+                 "read (missing, not a regular file, unreadable, in use, damaged at its header).",
                  run);
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "admin_command.h"
+#include "admin_files.h"
+#include "storage/catalog/file_problem.h"
 #include "storage/core/error.h"
+#include "storage/core/text.h"
 #include "storage/index/ntx_order.h"
 #include "storage/table/dbf_table.h"
 
@@ -25,16 +28,20 @@ int run(const Args& argsIn) {
   const std::string path = args[0];
   try {
     std::uint32_t records = 0;
+    bool damagedRecords = false;
     if (!table.empty()) {
-      auto t = wb::DbfTable::open(table, wb::OpenMode::ReadOnly);
-      if (!t) fail(table + ": table in exclusive use elsewhere");
+      auto t = openTableForReading(table);
       records = t->recordCount();
+      RecordWarnings warnings(table);
+      warnings.checkAll(*t);
+      damagedRecords = warnings.finish();
     }
-    auto order = wb::NtxOrder::open(path, {.readOnly = true});
+    auto order = openIndexForReading(path);
     wb::NtxVerifyReport rep = order->verify();
     const wb::NtxHeader& h = order->header();
-    std::printf("# file %s", baseName(path).c_str());
-    if (!table.empty()) std::printf(", table %s, %u records", baseName(table).c_str(), records);
+    std::printf("# file %s", shown(baseName(path)).c_str());
+    if (!table.empty())
+      std::printf(", table %s, %s", shown(baseName(table)).c_str(), counted(records, "record", "records").c_str());
     std::printf("\n# signature 0x%04X version %u root %u nextfree %u\n", h.signature, h.counter, h.root, h.freeHead);
     std::printf("# keyexpr %s | keysize %d keydec %d itemsize %d maxitem %d halfpage %d\n", h.keyText.c_str(),
                 h.keySize, h.decimals, h.itemSize, h.maxKeys, h.halfPage);
@@ -58,21 +65,27 @@ int run(const Args& argsIn) {
       std::fputs(line.c_str(), stdout);
       if (!table.empty() && (recno == 0 || recno > records)) ++beyond;
     });
+    std::fflush(stdout);
     if (beyond) {
-      std::fprintf(stderr, "wbsys-admin: %u keys name records the table does not have\n", beyond);
+      std::fprintf(
+          stderr, "wbsys-admin: %s the table does not have\n",
+          (beyond == 1 ? std::string("1 key names a record") : std::to_string(beyond) + " keys name records").c_str());
       return 1;
     }
-    return rep.ok() ? 0 : 1;
+    return rep.ok() && !damagedRecords ? 0 : 1;
   } catch (const wb::RuntimeError& e) {
-    fail(e.what());
+    failOn(path, wb::toUtf8(wb::fileProblem(e)));
   }
 }
 
 AdminCommand reg("walk", "walk PATH.NTX [--table PATH.DBF]",
                  "Lists every key of an index file in index order: the record number, a tab and\n"
                  "the key bytes in upper-case hex, after comment lines (#) with the header facts.\n"
-                 "With --table, also checks that every key names a record of the table.\n"
-                 "Exit status 1 when the index shows a problem, 2 when it cannot be read.",
+                 "With --table, also checks that every key names a record of the table, and\n"
+                 "warns about damaged records of the table.\n"
+                 "Exit status 1 when the index or the table's records show a problem, 2 when\n"
+                 "a file cannot be read (missing, not a regular file, unreadable, in use,\n"
+                 "damaged at its header).",
                  run);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "file_problem.h"
 #include "storage/core/error.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
@@ -60,6 +61,36 @@ std::string localPath(std::string_view folder, std::string_view name) {
 
 void say(const std::string& text, const char* title) { prompter().alert(text, th(title)); }
 
+// The failure messages name the file on a line of its own, and why it could
+// not be opened when that is known.
+void sayNotFound(const std::string& shown, const std::string& file, const char* title) {
+  say(th(kMsgFileNotFound) + shown + "\n" + escapeControls(file), title);
+}
+void sayCannotOpen(const std::string& shown, const std::string& file, const std::string& reason, const char* title) {
+  say(th(kMsgCannotOpen) + shown + "\n" + escapeControls(file) + (reason.empty() ? "" : ": " + reason), title);
+}
+
+// A table that is missing or not a regular file is refused at once, with
+// its message; the other refusals are retried by NET_USE.
+bool tableCanBeOpened(const std::string& file, const std::string& shown, const char* title) {
+  std::string problem = probeFile(file, false);
+  if (problem == "missing") {
+    sayNotFound(shown, file, title);
+  } else if (problem == "not a regular file") {
+    sayCannotOpen(shown, file, problem, title);
+  } else {
+    return true;
+  }
+  areas().unlockAll();
+  return false;
+}
+
+// Why a table that exists could not be opened after the retries.
+std::string refusal(const std::string& file) {
+  std::string problem = probeFile(file, true);
+  return problem.empty() ? "in use" : problem;
+}
+
 // Step 1 of both openings: an area holding the alias is closed.
 void closeAlias(std::string_view alias) { areas().close(alias); }
 
@@ -76,15 +107,18 @@ void buildIndex(const std::string& path, std::string_view key) {
 
 // Adds the index files as orders. False when one is held exclusively
 // elsewhere (a rebuild on another workstation): the table cannot be used
-// now, which the caller reports as a failed open.
-bool addOrders(WorkArea& a, std::initializer_list<std::string> paths) {
-  try {
-    for (const std::string& p : paths) a.orderListAdd(p);
-    return true;
-  } catch (const RuntimeError& e) {
-    if (e.info().kind != ErrorKind::SharingConflict) throw;
-    return false;
+// now, which the caller reports as a failed open of `busy`.
+bool addOrders(WorkArea& a, std::initializer_list<std::string> paths, std::string& busy) {
+  for (const std::string& p : paths) {
+    try {
+      a.orderListAdd(p);
+    } catch (const RuntimeError& e) {
+      if (e.info().kind != ErrorKind::SharingConflict) throw;
+      busy = resolvePath(p, ".NTX");
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
@@ -135,31 +169,29 @@ bool OPEN(std::string_view folder, std::string_view table, std::string_view key,
   const std::string shown(display);
 
   closeAlias(as);
-  if (!fileExists(resolvePath(tablePath, ".DBF"))) {
-    say(th(kMsgFileNotFound) + shown, kTitleOpen);
-    areas().unlockAll();
-    return false;
-  }
+  const std::string file = resolvePath(tablePath, ".DBF");
+  if (!tableCanBeOpened(file, shown, kTitleOpen)) return false;
   areas().select(0);
   bool opened = runGuarded([&] { return NET_USE(tablePath, exclusive, kOpenWaitSeconds, as); }, false, true, false);
   if (!opened) {
-    say(th(kMsgCannotOpen) + shown, kTitleOpen);
+    sayCannotOpen(shown, file, refusal(file), kTitleOpen);
     areas().unlockAll();
     return false;
   }
   const int n = areas().current();
+  std::string busy = file;
   bool ok = runGuarded(
       [&] {
         areas().select(n);
         if (exclusive || !fileExists(resolvePath(indexPath, ".NTX"))) buildIndex(indexPath, key);
         WorkArea& a = areas().cur();
         a.orderListClear();
-        return addOrders(a, {indexPath});
+        return addOrders(a, {indexPath}, busy);
       },
       false, true, false);
   if (!ok) {
     areas().close(as);
-    say(th(kMsgCannotOpen) + shown, kTitleOpen);
+    sayCannotOpen(shown, busy, busy == file ? "" : "in use", kTitleOpen);
     areas().unlockAll();
     return false;
   }
@@ -174,19 +206,17 @@ bool OPENTRK(std::string_view folder, std::string_view table, std::string_view a
   const std::string tablePath = localPath(folder, name);
 
   closeAlias(as);
-  if (!fileExists(resolvePath(tablePath, ".DBF"))) {
-    say(th(kMsgFileNotFound) + name, kTitleOpenTrk);
-    areas().unlockAll();
-    return false;
-  }
+  const std::string file = resolvePath(tablePath, ".DBF");
+  if (!tableCanBeOpened(file, name, kTitleOpenTrk)) return false;
   areas().select(0);
   bool opened = runGuarded([&] { return NET_USE(tablePath, false, kOpenWaitSeconds, as); }, false, true, false);
   if (!opened) {
-    say(th(kMsgCannotOpen) + name, kTitleOpenTrk);
+    sayCannotOpen(name, file, refusal(file), kTitleOpenTrk);
     areas().unlockAll();
     return false;
   }
   const int n = areas().current();
+  std::string busy = file;
   static const char* const kKeys[] = {"STAT+TRUCK", "DTOS(DAYIN)+TMIN+TICKET", "COMPANY+ACCOUNT"};
   static const char* const kSuffix[] = {"", "2", "3"};
   bool ok = runGuarded(
@@ -198,14 +228,14 @@ bool OPENTRK(std::string_view folder, std::string_view table, std::string_view a
         }
         WorkArea& a = areas().cur();
         a.orderListClear();
-        if (!addOrders(a, {tablePath, tablePath + "2", tablePath + "3"})) return false;
+        if (!addOrders(a, {tablePath, tablePath + "2", tablePath + "3"}, busy)) return false;
         a.setOrder(2);
         return true;
       },
       false, true, false);
   if (!ok) {
     areas().close(as);
-    say(th(kMsgCannotOpen) + name, kTitleOpenTrk);
+    sayCannotOpen(name, busy, busy == file ? "" : "in use", kTitleOpenTrk);
     areas().unlockAll();
     return false;
   }

@@ -10,7 +10,11 @@
 // by a short sleep instead of spinning. A seconds value of 0 means: retry
 // until it succeeds.
 //
-// Messages go through prompter() with the texts and titles below.
+// Messages go through prompter() with the texts and titles below: the text
+// and the table's name, then on a line of its own the file (control
+// characters escaped) and, for a file that exists, why it could not be
+// opened: "not a regular file" (refused at once, never waited on),
+// "permission denied", "in use".
 
 #include <functional>
 #include <string>

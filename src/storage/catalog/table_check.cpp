@@ -1,9 +1,11 @@
 #include "table_check.h"
 
-#include <sys/stat.h>
+#include <dirent.h>
+#include <unistd.h>
 
 #include <optional>
 
+#include "file_problem.h"
 #include "opening.h"
 #include "storage/core/error_codes.h"
 #include "storage/core/text.h"
@@ -21,9 +23,13 @@ namespace {
 // Aliases of the areas these functions borrow; not names any screen uses.
 constexpr const char* kWorkAlias = "WB_TABLE_CHECK";
 
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// A file is checked or rebuilt only when it can be opened as a table:
+// Missing, Refused (problem given) or Ok.
+Verdict probeVerdict(const std::string& path, bool write, std::string& problem) {
+  problem = probeFile(path, write);
+  if (problem.empty()) return Verdict::Ok;
+  if (problem == "missing") return Verdict::Missing;
+  return Verdict::Refused;
 }
 
 std::string errorText(const RuntimeError& e) { return toUtf8(e.what()); }
@@ -78,13 +84,34 @@ bool validNumberBytes(std::string_view s) {
   return digits;
 }
 
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Calls `bad(recno, problem)` for each damaged record of `tab`; returns how
+// many records were read.
+template <class F>
+std::uint32_t eachDamagedRecord(DbfTable& tab, F&& bad) {
+  const std::uint32_t count = tab.recordCount();
+  std::string rec;
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!tab.readRecord(r, rec)) {
+      bad(r, std::string("cannot be read"));
+      continue;
+    }
+    std::string p = recordProblem(tab.fields(), rec);
+    if (!p.empty()) bad(r, p);
+  }
+  return count;
+}
+
 void checkTableContent(const TableDef& t, DbfTable& tab, FileCheck& c) {
   const std::uint32_t count = tab.recordCount();
-  const std::uint32_t stated = tab.header().recordCount;
-  c.summary = std::to_string(count) + " records";
-  if (stated != count)
-    c.problems.push_back("the header counts " + std::to_string(stated) + " records, the file holds " +
-                         std::to_string(count));
+  c.summary = plural(count, "record", "records");
+  std::string note = headerCountNote(tab);
+  if (!note.empty()) c.notes.push_back(note);
+  std::string header = headerLengthProblem(tab.header());
+  if (!header.empty()) c.problems.push_back(header);
 
   for (const FieldDef& f : t.fields) {
     int i = tab.fieldIndex(f.name);
@@ -102,40 +129,52 @@ void checkTableContent(const TableDef& t, DbfTable& tab, FileCheck& c) {
                         ")");
     }
   }
+  if (!header.empty()) return;  // every record is read at the wrong offset: one line says it
 
   std::size_t bad = 0;
-  std::string rec;
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    if (!tab.readRecord(r, rec)) {
-      addProblem(c, bad, "record " + std::to_string(r) + " cannot be read");
-      continue;
-    }
-    if (rec[0] != ' ' && rec[0] != kDbfDeleted)
-      addProblem(c, bad, "record " + std::to_string(r) + " has a bad deletion byte");
-    for (const DbfField& f : tab.fields()) {
-      std::string_view bytes =
-          std::string_view(rec).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-      bool ok = true;
-      if (f.type == 'N') {
-        ok = validNumberBytes(bytes);
-      } else if (f.type == 'D') {
-        ok = trim(bytes).empty() || STOD(bytes) != kEmptyDate;
-      } else if (f.type == 'L') {
-        ok = std::string_view("TtFfYyNn? ").find(bytes[0]) != std::string_view::npos;
-      }
-      if (!ok)
-        addProblem(c, bad, "record " + std::to_string(r) + ": field " + f.name + " holds \"" + toUtf8(bytes) + "\"");
-    }
-  }
+  eachDamagedRecord(tab, [&](std::uint32_t r, const std::string& p) {
+    addProblem(c, bad, "record " + std::to_string(r) + ": " + p);
+  });
   if (bad > kMaxRecordProblems)
     c.problems.push_back("... and " + std::to_string(bad - kMaxRecordProblems) + " more record problems");
+}
+
+// Temporary files that an index build of this table writes beside each
+// index file ("WDATA12.NTX.tmp<pid>_<n>") and renames when done. Only a
+// build that was killed leaves one; called while the table is held
+// exclusively, so no build of its index files can be running. Returns the
+// names removed.
+std::vector<std::string> removeStrayBuildFiles(const TableDef& t, const std::string& folder) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    for (const IndexDef& idx : t.indexes) {
+      const std::string prefix = idx.file + ".NTX.tmp";
+      if (name.size() <= prefix.size() || !equalsNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
+        continue;
+      std::string_view rest = std::string_view(name).substr(prefix.size());
+      std::size_t sep = rest.find('_');
+      auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+      };
+      if (sep == std::string_view::npos || !digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) continue;
+      if (::unlink((folder + name).c_str()) == 0) removed.push_back(name);
+    }
+  }
+  return removed;
 }
 
 FileCheck checkIndex(const IndexDef& idx, const std::string& folder, WorkArea& area, int areaNo, std::uint32_t count) {
   FileCheck c;
   c.path = resolvePath(folder + idx.file, ".NTX");
-  if (!fileExists(c.path)) {
-    c.verdict = Verdict::Missing;
+  std::string problem;
+  c.verdict = probeVerdict(c.path, false, problem);
+  if (c.verdict != Verdict::Ok) {
+    if (c.verdict == Verdict::Refused) c.problems.push_back(problem);
     return c;
   }
   try {
@@ -156,7 +195,7 @@ FileCheck checkIndex(const IndexDef& idx, const std::string& folder, WorkArea& a
       return ntxKey(key(scope), size, decimals);
     };
     NtxVerifyReport rep = order->verify(&keyOf, count);
-    c.summary = std::to_string(rep.entries) + " keys";
+    c.summary = plural(rep.entries, "key", "keys");
     for (const std::string& p : rep.problems) c.problems.push_back(toUtf8(p));
     if (rep.moreProblems) c.problems.push_back("... and " + std::to_string(rep.moreProblems) + " more");
   } catch (const RuntimeError& e) {
@@ -179,6 +218,7 @@ const char* verdictName(Verdict v) {
     case Verdict::Missing: return "MISSING";
     case Verdict::Busy: return "BUSY";
     case Verdict::Absent: return "ABSENT";
+    case Verdict::Refused: return "REFUSED";
   }
   return "?";
 }
@@ -203,8 +243,11 @@ std::vector<FileCheck> verifyCatalogTable(const TableDef& t, const std::string& 
   std::vector<FileCheck> out;
   FileCheck tc;
   tc.path = resolvePath(folder + t.file, ".DBF");
-  if (!fileExists(tc.path)) {
-    tc.verdict = t.optional ? Verdict::Absent : Verdict::Missing;
+  std::string problem;
+  tc.verdict = probeVerdict(tc.path, false, problem);
+  if (tc.verdict == Verdict::Missing && t.optional) tc.verdict = Verdict::Absent;
+  if (tc.verdict != Verdict::Ok) {
+    if (tc.verdict == Verdict::Refused) tc.problems.push_back(problem);
     out.push_back(tc);
     return out;
   }
@@ -225,6 +268,14 @@ std::vector<FileCheck> verifyCatalogTable(const TableDef& t, const std::string& 
     return out;
   }
   if (!tc.problems.empty()) tc.verdict = Verdict::Damaged;
+  try {
+    // Held exclusively for a moment, when nobody else has it open.
+    if (std::unique_ptr<DbfTable> held = DbfTable::open(tc.path, OpenMode::Exclusive))
+      for (const std::string& name : removeStrayBuildFiles(t, folder))
+        tc.notes.push_back("removed " + name + ", left by an index build that did not finish");
+  } catch (const RuntimeError&) {
+    // A table this station may not write: its stray files stay.
+  }
   out.push_back(tc);
 
   BorrowedArea b;
@@ -242,14 +293,83 @@ std::vector<FileCheck> verifyCatalogTable(const TableDef& t, const std::string& 
   return out;
 }
 
-RebuildResult rebuildCatalogIndexes(const TableDef& t, const std::string& folder, int waitSeconds) {
-  if (!fileExists(resolvePath(folder + t.file, ".DBF"))) return RebuildResult::Missing;
+RebuildResult rebuildCatalogIndexes(const TableDef& t, const std::string& folder, int waitSeconds,
+                                    RebuildReport* report) {
+  RebuildReport local;
+  RebuildReport& r = report ? *report : local;
+  std::string problem;
+  switch (probeVerdict(resolvePath(folder + t.file, ".DBF"), true, problem)) {
+    case Verdict::Ok: break;
+    case Verdict::Missing: return RebuildResult::Missing;
+    default: r.problems.push_back(problem); return RebuildResult::Refused;
+  }
   BorrowedArea b;
   areas().select(0);
   b.n = areas().current();
-  if (!NET_USE(folder + t.file, true, waitSeconds, kWorkAlias)) return RebuildResult::InUse;
+  try {
+    if (!NET_USE(folder + t.file, true, waitSeconds, kWorkAlias)) return RebuildResult::InUse;
+  } catch (const RuntimeError& e) {
+    if (e.info().kind != ErrorKind::Corrupt) throw;
+    r.problems.push_back(toUtf8(fileProblem(e)));
+    return RebuildResult::Refused;
+  }
+  DbfTable& tab = b.area().table();
+  r.problems = untrustedTable(tab);
+  if (!r.problems.empty()) return RebuildResult::Refused;
+  std::string note = headerCountNote(tab);
+  if (!note.empty()) r.notes.push_back(note);
+  for (const std::string& name : removeStrayBuildFiles(t, folder))
+    r.notes.push_back("removed " + name + ", left by an index build that did not finish");
   for (const IndexDef& idx : t.indexes) b.area().createIndex(folder + idx.file, idx.key);
   return RebuildResult::Rebuilt;
+}
+
+std::string headerLengthProblem(const DbfHeader& h) {
+  const int full = dbfHeaderLength(h.fields.size());
+  if (h.headerLength == full || h.headerLength == full - 1) return {};
+  return "header length " + std::to_string(h.headerLength) + " does not match the " +
+         plural(h.fields.size(), "field", "fields") + " (" + std::to_string(full) + ")";
+}
+
+std::string recordProblem(const std::vector<DbfField>& fields, std::string_view rec) {
+  if (rec.empty()) return "empty";
+  if (rec[0] != ' ' && rec[0] != kDbfDeleted) return "bad deletion byte";
+  for (const DbfField& f : fields) {
+    std::string_view bytes = rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+    bool ok = true;
+    if (f.type == 'N') {
+      ok = validNumberBytes(bytes);
+    } else if (f.type == 'D') {
+      ok = trim(bytes).empty() || STOD(bytes) != kEmptyDate;
+    } else if (f.type == 'L') {
+      ok = std::string_view("TtFfYyNn? ").find(bytes[0]) != std::string_view::npos;
+    }
+    if (!ok) return "field " + f.name + " holds \"" + toUtf8(bytes) + "\"";
+  }
+  return {};
+}
+
+std::vector<std::string> untrustedTable(DbfTable& t) {
+  std::vector<std::string> out;
+  std::string header = headerLengthProblem(t.header());
+  if (!header.empty()) {
+    out.push_back(header);
+    return out;
+  }
+  std::size_t bad = 0;
+  eachDamagedRecord(t, [&](std::uint32_t r, const std::string& p) {
+    if (++bad <= kMaxRecordProblems) out.push_back("record " + std::to_string(r) + ": " + p);
+  });
+  if (bad > kMaxRecordProblems) out.push_back("... and " + std::to_string(bad - kMaxRecordProblems) + " more");
+  return out;
+}
+
+std::string headerCountNote(DbfTable& t) {
+  const std::uint32_t count = t.recordCount();
+  const std::uint32_t stated = t.header().recordCount;
+  if (stated >= count) return {};
+  return "the header counts " + plural(stated, "record", "records") + ", the file holds " + std::to_string(count) +
+         " (accepted: the file size counts; the next write corrects the header)";
 }
 
 }  // namespace wb

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text.h"
+
 namespace wb {
 
 std::string errorMessageLine(const ErrorInfo& e) {
@@ -15,7 +17,7 @@ std::string errorMessageLine(const ErrorInfo& e) {
   s += e.subCode ? "/" + std::to_string(e.subCode) : "/???";
   if (!e.description.empty()) s += "  " + e.description;
   if (!e.fileName.empty())
-    s += ": " + e.fileName;
+    s += ": " + escapeControls(e.fileName);
   else if (!e.operation.empty())
     s += ": " + e.operation;
   return s;

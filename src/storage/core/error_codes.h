@@ -79,6 +79,7 @@ enum class ErrorId {
   CopyOntoItself,
   AppendLockFailed,
   TableInUse,
+  NotRegularFile,  // a folder, a FIFO or a device where a table or index file belongs
   // Operating-system failures on a table or its files; the value is the
   // system's reason.
   FileStatusFailed,
@@ -91,7 +92,7 @@ enum class ErrorId {
   FileWriteFailed,
   FileSyncFailed,
   FileReplaceFailed,
-  // Index files (DBFNTX, no codes).
+  // Index files (DBFNTX).
   IndexIo,
   IndexNotFound,
   IndexInUse,

@@ -177,4 +177,28 @@ std::string padLeft(std::string_view s, std::size_t width) {
   return std::string(width - s.size(), ' ') + std::string(s);
 }
 
+std::string escapeControls(std::string_view name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) {
+      escape(c);
+    } else if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+      escape(c);
+      escape(static_cast<unsigned char>(name[++i]));
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace wb

@@ -40,4 +40,10 @@ std::string trim(std::string_view s);       // ALLTRIM
 std::string padRight(std::string_view s, std::size_t width);
 std::string padLeft(std::string_view s, std::size_t width);
 
+// A file name as messages show it: control characters (bytes 00h-1Fh and
+// 7Fh, and the C1 controls U+0080-U+009F in UTF-8) become \xHH, so a name
+// can neither break a message's lines nor drive the terminal. Other bytes
+// are kept as they are.
+std::string escapeControls(std::string_view name);
+
 }  // namespace wb

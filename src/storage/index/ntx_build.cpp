@@ -229,7 +229,7 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
     // rename and miss every later change: refuse instead. Holding LOCK_EX
     // on the old file until the rename keeps new openers out meanwhile.
     if (refuseIfInUse) {
-      oldFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      oldFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // never waits on a FIFO
       if (oldFd >= 0 && ::flock(oldFd, LOCK_EX | LOCK_NB) != 0) raise(ErrorId::IndexInUse, {}, path, "create index");
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) ioFail(path, "Rename");

@@ -10,6 +10,7 @@
 
 #include "ntx_order_internal.h"
 #include "storage/core/error_codes.h"
+#include "storage/core/regular_file.h"
 
 namespace wb {
 
@@ -31,7 +32,8 @@ NtxOrder::~NtxOrder() {
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenOptions& opts) {
-  int fd = ::open(path.c_str(), (opts.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  int fd = openRegularFile(path, opts.readOnly ? O_RDONLY : O_RDWR);
+  if (fd == kNotRegularFile) raise(ErrorId::NotRegularFile, {}, path, "open");
   if (fd < 0) {
     int err = errno;
     ErrorInfo e =

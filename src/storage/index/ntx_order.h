@@ -65,7 +65,8 @@ using NtxKeyOfRecord = std::function<std::optional<std::string>(std::uint32_t re
 class NtxOrder final : public Order {
  public:
   // Throws RuntimeError: NotFound, SharingConflict (flock refused: another
-  // process holds the file in the other mode), Io, Corrupt.
+  // process holds the file in the other mode), Io (NotRegularFile for a
+  // folder, FIFO or device, refused without waiting on it), Corrupt.
   static std::unique_ptr<NtxOrder> open(const std::string& path, const NtxOpenOptions& opts = {});
   ~NtxOrder() override;
   NtxOrder(const NtxOrder&) = delete;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "storage/core/regular_file.h"
 #include "storage/core/text.h"
 #include "table_error.h"
 
@@ -44,8 +45,8 @@ bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) {
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode) {
-  int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags);
+  int fd = openRegularFile(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR);
+  if (fd == kNotRegularFile) raise(ErrorId::NotRegularFile, {}, path, "open");
   if (fd < 0) ioError(ErrorId::OpenFailed, path);
   std::unique_ptr<DbfTable> t(new DbfTable);
   t->path_ = path;

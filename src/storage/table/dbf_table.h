@@ -35,7 +35,8 @@ class DbfTable {
   // Opens the file `path` as it is named (see resolveTablePath). Returns
   // nullptr on a sharing conflict. Throws RuntimeError: NotFound for a
   // missing file, Corrupt for a file that is not a valid table (naming it),
-  // Io/Permission for the system's refusals.
+  // Io/Permission for the system's refusals, Io (NotRegularFile) for a
+  // folder, FIFO or device, refused without waiting on it.
   static std::unique_ptr<DbfTable> open(const std::string& path, OpenMode mode);
   ~DbfTable();  // releases locks and the file; never throws
   DbfTable(const DbfTable&) = delete;

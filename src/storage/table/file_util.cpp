@@ -113,7 +113,7 @@ void ReplacementFile::commit(bool refuseIfInUse) {
   if (::fsync(fd_) != 0) ioError(ErrorId::FileSyncFailed, target_);
   int old = -1;
   if (refuseIfInUse) {
-    old = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    old = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // never waits on a FIFO
     if (old >= 0 && !tryFlock(old, true)) {
       ::close(old);
       raise(ErrorId::TargetInUse, {}, target_);

@@ -67,7 +67,7 @@ TEST_F(RunningNumbers, FailuresGiveZerosAfterTheirMessage) {
   std::filesystem::remove(tables_ + "CONSEC.DBF");
   EXPECT_EQ(CONSEC("TRK01", "R"), "000000");
   ASSERT_EQ(said.messages.size(), 2u);  // the opening's message, then this one's
-  EXPECT_EQ(said.messages[0].text, th(kMsgFileNotFound) + codeTable(11).display);
+  EXPECT_EQ(said.messages[0].text, th(kMsgFileNotFound) + codeTable(11).display + "\n" + tables_ + "CONSEC.DBF");
   EXPECT_EQ(said.messages[1].text, th(kConsecCannotOpen));
   EXPECT_EQ(said.messages[1].title, th(kConsecTitle));
 }

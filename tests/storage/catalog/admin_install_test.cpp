@@ -2,7 +2,11 @@
 // administrator runs them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cstring>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +50,11 @@ class AdminInstall : public InstallTest {
   AdminRun admin(const std::string& args, const std::string& input = "") {
     std::string in = root_ + "/stdin", out = root_ + "/stdout", err = root_ + "/stderr";
     std::ofstream(in) << input;
-    int rc = std::system((std::string(WB_ADMIN_BIN) + " " + args + " <" + in + " >" + out + " 2>" + err).c_str());
+    // A command that waits for ever is killed and shows as status 124.
+    int rc = std::system(
+        ("timeout -s KILL 60 " + std::string(WB_ADMIN_BIN) + " " + args + " <" + in + " >" + out + " 2>" + err)
+            .c_str());
+    if (WIFEXITED(rc) && WEXITSTATUS(rc) == 137) return AdminRun{124, readAll(out), readAll(err)};
     return AdminRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readAll(out), readAll(err)};
   }
   std::string dir() const { return root_ + "/station"; }
@@ -202,6 +210,110 @@ TEST_F(AdminInstall, DumpFindsACatalogTableByName) {
   EXPECT_EQ(byName.out.rfind("RECNO,DELETED,CODE,NAME", 0), 0u) << byName.out;
   EXPECT_NE(byName.out.find("F001"), std::string::npos);
   EXPECT_EQ(admin("dump Farmer --settings " + dir() + "/missing.ini").status, 2);
+}
+
+// Each bad file through every command that reads tables: its own message,
+// naming the file, and never a hang or a success.
+TEST_F(AdminInstall, BadFilesAreRefusedByEveryCommandWithTheirReason) {
+  ASSERT_EQ(admin("init " + dir() + " --admin admin --password-stdin --demo", "abc\n").status, 0);
+  const std::string table = dir() + "/tables/FARMER.DBF";
+  const std::string index = dir() + "/tables/" + findTable("FARMER")->indexes[0].file + ".NTX";
+  const std::string original = readAll(table);
+  const std::string indexBytes = readAll(index);
+  auto writeBytes = [&](const std::string& bytes) { std::ofstream(table, std::ios::binary) << bytes; };
+
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* reason;   // in every command's message
+    const char* verdict;  // verify's
+  };
+  const Case cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(table.c_str(), 0644), 0); }, "not a regular file", "REFUSED"},
+      {"folder", [&] { fs::create_directory(table); }, "not a regular file", "REFUSED"},
+      {"unreadable",
+       [&] {
+         writeBytes(original);
+         fs::permissions(table, fs::perms::none);
+       },
+       "permission denied", "REFUSED"},
+      {"header length one too large",
+       [&] {
+         std::string b = original;
+         b[8] = static_cast<char>(b[8] + 1);  // every record is read one byte late
+         writeBytes(b);
+       },
+       "header length ", "DAMAGED"},
+      {"count beyond the file",
+       [&] {
+         std::string b = original;
+         b[4] = 99;
+         writeBytes(b);
+       },
+       "record count 99 beyond the end of the file", "DAMAGED"},
+      {"garbled record",
+       [&] {
+         std::string b = original;
+         b[static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8)] = 'X';  // record 1's mark
+         writeBytes(b);
+       },
+       "record 1: bad deletion byte", "DAMAGED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(table);
+    c.damage();
+    if (std::string(c.what) == "unreadable" && std::ifstream(table).is_open()) {
+      // Permission bits do not keep this user (root) from reading.
+      std::printf("skipped the unreadable table: this user reads files without read permission\n");
+      fs::permissions(table, fs::perms::owner_read | fs::perms::owner_write);
+      continue;
+    }
+    const bool garbled = std::string(c.what) == "garbled record";
+    struct Command {
+      std::string args;
+      int status;
+      bool toStdout;
+    };
+    const Command commands[] = {
+        {"dump " + table, garbled ? 1 : 2, false},
+        {"walk " + index + " --table " + table, garbled ? 1 : 2, false},
+        {"seek " + index + " --table " + table + " F001", garbled ? 1 : 2, false},
+        {"verify --settings " + settings(), 1, true},
+        {"reindex --settings " + settings(), 1, true},
+    };
+    for (const Command& cmd : commands) {
+      SCOPED_TRACE(cmd.args);
+      AdminRun r = admin(cmd.args);
+      ASSERT_NE(r.status, 124) << "hung";
+      EXPECT_EQ(r.status, cmd.status) << r.out << r.err;
+      const std::string& said = cmd.toStdout ? r.out : r.err;
+      EXPECT_NE(said.find(table), std::string::npos) << said;
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+    AdminRun verify = admin("verify --settings " + settings());
+    EXPECT_NE(verify.out.find(std::string(c.verdict) + std::string(8 - std::strlen(c.verdict) + 1, ' ') + table),
+              std::string::npos)
+        << verify.out;
+    AdminRun reindex = admin("reindex --settings " + settings());
+    EXPECT_NE(reindex.out.find("REFUSED  " + table + "  (its index files are unchanged)"), std::string::npos)
+        << reindex.out;
+    EXPECT_EQ(readAll(index), indexBytes);
+    fs::remove_all(table);
+  }
+  writeBytes(original);
+  EXPECT_EQ(admin("verify --settings " + settings()).status, 0);
+}
+
+// A killed reindex leaves its temporary files; the next reindex removes them.
+TEST_F(AdminInstall, ReindexRemovesTheFilesOfAKilledOne) {
+  ASSERT_EQ(admin("init " + dir() + " --admin admin --password-stdin", "abc\n").status, 0);
+  const std::string stray = dir() + "/data/WDATA12.NTX.tmp31337_2";
+  std::ofstream(stray) << "half an index";
+  AdminRun r = admin("reindex --settings " + settings());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("note: removed WDATA12.NTX.tmp31337_2"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(stray));
 }
 
 }  // namespace

@@ -159,11 +159,66 @@ TEST_F(CatalogFiles, CheckFindsDamage) {
   }
   EXPECT_EQ(verdicts(), (std::vector<V>{V::Damaged, V::Damaged, V::Ok, V::Missing}));
 
+  // Keys over a garbled record would be keys of garbage: the rebuild is
+  // refused, saying which record, and nothing is written.
+  RebuildReport report;
+  EXPECT_EQ(rebuildCatalogIndexes(t, data_, 1, &report), RebuildResult::Refused);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0].rfind("record 2: field WIN holds \"", 0), 0u) << report.problems[0];
+  EXPECT_EQ(verdicts(), (std::vector<V>{V::Damaged, V::Damaged, V::Ok, V::Missing}));
+
+  {
+    auto tab = DbfTable::open(data_ + "WDATA1.DBF", OpenMode::ReadOnly);
+    int win = tab->fieldIndex("WIN");
+    std::streamoff at =
+        tab->header().headerLength + tab->recordLength() + tab->fields()[static_cast<std::size_t>(win)].offset;
+    tab.reset();
+    std::fstream f(data_ + "WDATA1.DBF", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write("   0", 4);
+  }
   EXPECT_EQ(rebuildCatalogIndexes(t, data_, 1), RebuildResult::Rebuilt);
-  auto after = verdicts();
-  EXPECT_EQ(after[1], V::Ok);
-  EXPECT_EQ(after[3], V::Ok);
-  EXPECT_EQ(after[0], V::Damaged);  // the table's own damage is not an index's to repair
+  EXPECT_EQ(verdicts(), (std::vector<V>{V::Ok, V::Ok, V::Ok, V::Ok}));
+}
+
+// A header count below the records in the file (an append whose header
+// write never came) is how the engine reads tables: one rule for all.
+// Temporary files of a killed index build go at the next check or rebuild.
+TEST_F(CatalogFiles, LowHeaderCountIsAcceptedAndStrayBuildFilesAreRemoved) {
+  const TableDef& t = create("AUDIT");
+  addRecords("AUDIT", {{}, {}});
+  {
+    std::fstream f(data_ + "AUDIT.DBF", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4);
+    f.write("\x01\0\0\0", 4);
+  }
+  const std::string stray = indexOf(t, 1).file + ".NTX.tmp4242_0";
+  const std::string kept = indexOf(t, 1).file + ".NTX.tmpnotes";  // not a build's name
+  for (const std::string& name : {stray, kept}) std::ofstream(data_ + name) << "x";
+
+  auto checks = verifyCatalogTable(t, data_);
+  EXPECT_EQ(checks.front().verdict, Verdict::Ok);
+  ASSERT_EQ(checks.front().notes.size(), 2u);
+  EXPECT_NE(checks.front().notes[0].find("header counts 1 record, the file holds 2"), std::string::npos)
+      << checks.front().notes[0];
+  EXPECT_NE(checks.front().notes[1].find("removed " + stray), std::string::npos) << checks.front().notes[1];
+  EXPECT_FALSE(std::filesystem::exists(data_ + stray));
+  EXPECT_TRUE(std::filesystem::exists(data_ + kept));
+
+  std::ofstream(data_ + stray) << "x";
+  RebuildReport report;
+  EXPECT_EQ(rebuildCatalogIndexes(t, data_, 1, &report), RebuildResult::Rebuilt);
+  EXPECT_FALSE(std::filesystem::exists(data_ + stray));
+  ASSERT_EQ(report.notes.size(), 2u);
+  EXPECT_NE(report.notes[1].find("removed " + stray), std::string::npos);
+
+  // Held open elsewhere, a build of its index files may be under way: its
+  // temporary file is left alone.
+  std::ofstream(data_ + stray) << "x";
+  OtherStation other(data_ + "AUDIT.DBF", OtherStation::Hold::RecordLock);
+  ASSERT_TRUE(other.holding());
+  verifyCatalogTable(t, data_);
+  EXPECT_TRUE(std::filesystem::exists(data_ + stray));
 }
 
 TEST_F(CatalogFiles, RebuildSkipsATableInUse) {

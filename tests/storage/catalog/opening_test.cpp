@@ -1,7 +1,10 @@
 // Shared opening and locking: the failure table, index rebuilding, aliases,
 // and the waits for other workstations (forked processes).
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "install_fixture.h"
 #include "storage/table/file_util.h"
@@ -50,14 +53,51 @@ class Opening : public InstallTest {
 
 TEST_F(Opening, MissingTableIsReportedWithTheDisplayName) {
   EXPECT_FALSE(openFarmer());
-  expectMessage(th(kMsgFileNotFound) + codeTable(1).display, kTitleOpen);
+  expectMessage(th(kMsgFileNotFound) + codeTable(1).display + "\n" + tables_ + "FARMER.DBF", kTitleOpen);
   EXPECT_EQ(areas().areaNumber("Farmer"), 0);
 }
 
 TEST_F(Opening, MissingWeighingTableIsReportedWithItsName) {
   EXPECT_FALSE(OPENTRK(vars().text("CDRV2"), "WDATA1", "wdata"));
-  expectMessage(th(kMsgFileNotFound) + "WDATA1", kTitleOpenTrk);
+  expectMessage(th(kMsgFileNotFound) + "WDATA1\n" + data_ + "WDATA1.DBF", kTitleOpenTrk);
   EXPECT_EQ(areas().areaNumber("wdata"), 0);
+}
+
+// Neither waited on (a FIFO would block an open for ever) nor retried: the
+// message says what the name is.
+TEST_F(Opening, ANameThatIsNoRegularFileIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    bool weighing;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"folder", false, [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"FIFO", false, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+      {"FIFO", true, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.weighing ? " as a weighing table" : ""));
+    said.messages.clear();
+    const std::string path = c.weighing ? data_ + "WDATA1.DBF" : tables_ + "FARMER.DBF";
+    c.make(path);
+    auto start = std::chrono::steady_clock::now();
+    if (c.weighing) {
+      EXPECT_FALSE(OPENTRK(vars().text("CDRV2"), "WDATA1", "wdata"));
+      expectMessage(th(kMsgCannotOpen) + "WDATA1\n" + path + ": not a regular file", kTitleOpenTrk);
+    } else {
+      EXPECT_FALSE(openFarmer());
+      expectMessage(th(kMsgCannotOpen) + codeTable(1).display + "\n" + path + ": not a regular file", kTitleOpen);
+    }
+    EXPECT_LT(secondsSince(start), 2.0);
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(Opening, ControlCharactersOfTheFileNameAreShownEscaped) {
+  vars().set("CDRV1", root_ + "/t\x1B[2Jables/");
+  EXPECT_FALSE(openFarmer());
+  expectMessage(th(kMsgFileNotFound) + codeTable(1).display + "\n" + root_ + "/t\\x1B[2Jables/FARMER.DBF", kTitleOpen);
 }
 
 TEST_F(Opening, TableHeldExclusivelyElsewhereFailsAfterTenSeconds) {
@@ -69,7 +109,7 @@ TEST_F(Opening, TableHeldExclusivelyElsewhereFailsAfterTenSeconds) {
   double waited = secondsSince(start);
   EXPECT_GE(waited, 9.9);
   EXPECT_LT(waited, 13.0);
-  expectMessage(th(kMsgCannotOpen) + codeTable(1).display, kTitleOpen);
+  expectMessage(th(kMsgCannotOpen) + codeTable(1).display + "\n" + tables_ + "FARMER.DBF: in use", kTitleOpen);
   EXPECT_EQ(areas().areaNumber("Farmer"), 0);
 }
 
@@ -80,7 +120,7 @@ TEST_F(Opening, WeighingTableHeldExclusivelyElsewhereFailsAfterTenSeconds) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(OPENTRK(vars().text("CDRV2"), "WDATA2", "wdata"));
   EXPECT_GE(secondsSince(start), 9.9);
-  expectMessage(th(kMsgCannotOpen) + "WDATA2", kTitleOpenTrk);
+  expectMessage(th(kMsgCannotOpen) + "WDATA2\n" + data_ + "WDATA2.DBF: in use", kTitleOpenTrk);
 }
 
 TEST_F(Opening, OpenSucceedsOnceTheOtherStationLetsGo) {

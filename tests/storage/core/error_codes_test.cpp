@@ -88,28 +88,28 @@ TEST(ErrorCodes, RowsGiveTheMessageLines) {
        ErrorKind::Io,
        23,
        "Error DBFNTX/1010  Read error (Input/output error): W.DBF"},
-      // Index rows carry no codes.
+      // Index rows carry codes of their own.
       {ErrorId::IndexIo,
        {"Read", "No space left on device"},
        "W1.NTX",
        "Read",
        ErrorKind::Io,
        0,
-       "Error DBFNTX/???  Read error: No space left on device: W1.NTX"},
+       "Error DBFNTX/1101  Read error: No space left on device: W1.NTX"},
       {ErrorId::IndexInUse,
        {},
        "W1.NTX",
        "open",
        ErrorKind::SharingConflict,
        0,
-       "Error DBFNTX/???  Index file in use elsewhere: W1.NTX"},
+       "Error DBFNTX/1103  Index file in use elsewhere: W1.NTX"},
       {ErrorId::KeysWrongSize,
        {"30", "4", "8"},
        "",
        "",
        ErrorKind::Generic,
        0,
-       "Error DBFNTX/???  Keys of 30 bytes for 4 entries of 8"},
+       "Error DBFNTX/1110  Keys of 30 bytes for 4 entries of 8"},
       {ErrorId::ValueTypeMismatch,
        {"text", "N"},
        "",
@@ -160,6 +160,26 @@ TEST(ErrorCodes, NoTwoRowsShowTheSameMessage) {
     EXPECT_FALSE(row.text.empty());
     EXPECT_TRUE(row.subsystem == "DBFNTX" || row.subsystem == "BASE") << row.text;
   }
+}
+
+TEST(ErrorCodes, IndexRowsHaveCodesOfTheirOwn) {
+  std::set<int> codes;
+  for (ErrorId id : {ErrorId::IndexIo, ErrorId::IndexNotFound, ErrorId::IndexInUse, ErrorId::IndexReadOnly,
+                     ErrorId::IndexCorrupt, ErrorId::IndexFull, ErrorId::InvalidKeySize, ErrorId::KeyTextTooLong,
+                     ErrorId::KeyWrongSize, ErrorId::KeysWrongSize, ErrorId::KeyNumberTooWide}) {
+    const ErrorRow& row = errorRow(id);
+    EXPECT_NE(row.subCode, 0) << row.text;
+    EXPECT_TRUE(codes.insert(row.subCode).second) << row.text;
+    for (const ErrorRow& other : errorRows())
+      if (other.id != id && other.subsystem == row.subsystem) {
+        EXPECT_NE(other.subCode, row.subCode) << row.text;
+      }
+  }
+}
+
+TEST(ErrorCodes, FileNamesShowWithoutControlCharacters) {
+  ErrorInfo e = raised(ErrorId::TableCorrupt, {"no fields"}, "/d/W\nX\x1B.DBF", "");
+  EXPECT_EQ(errorMessageLine(e), "Error DBFNTX/1012  Corrupt table: no fields: /d/W\\x0AX\\x1B.DBF");
 }
 
 TEST(ErrorCodes, ValuesFillThePlacesInOrder) {

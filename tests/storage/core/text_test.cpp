@@ -59,5 +59,22 @@ TEST(Text, TrimPadAndCase) {
   EXPECT_FALSE(equalsNoCase("Wdata", "WDAT"));
 }
 
+TEST(Text, ControlCharactersOfNamesAreEscaped) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"/d/WDATA1.DBF", "/d/WDATA1.DBF"},
+      {"a\nb\x1B[2Jc\x7F", "a\\x0Ab\\x1B[2Jc\\x7F"},
+      {std::string("x\0y", 3), "x\\x00y"},
+      {"\xC2\x9B"
+       "31m",
+       "\\xC2\\x9B31m"},                                                         // C1 CSI in UTF-8
+      {"\xE0\xB8\x82\xE0\xB9\x89\xC2\xA0", "\xE0\xB8\x82\xE0\xB9\x89\xC2\xA0"},  // Thai and a no-break space kept
+      {"\xC2", "\xC2"},                                                          // a lone lead byte at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(escapeControls(c.name), c.shown);
+}
+
 }  // namespace
 }  // namespace wb

@@ -1,6 +1,7 @@
 // wbsys-admin walk and seek on the peer fixtures.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,8 +17,11 @@ struct AdminRun {
   std::string out;
 };
 
-AdminRun admin(const std::string& args) {
-  std::string cmd = std::string(WBSYS_BINARY_DIR) + "/tools/admin/wbsys-admin " + args + " 2>/dev/null";
+// A command that hangs is killed after 30 s (status 137). With
+// `withStderr`, standard error is part of the output.
+AdminRun admin(const std::string& args, bool withStderr = false) {
+  std::string cmd = "timeout -s KILL 30 " + std::string(WBSYS_BINARY_DIR) + "/tools/admin/wbsys-admin " + args +
+                    (withStderr ? " 2>&1" : " 2>/dev/null");
   AdminRun r{-1, {}};
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -93,6 +97,23 @@ TEST(AdminWalk, DamagedIndexIsAnErrorNotACrash) {
   }
   AdminRun r = admin("walk " + path);
   EXPECT_EQ(r.status, 2);
+}
+
+// An index file's name that is a FIFO or a folder is refused, not waited on
+// (a hang shows as status 137, killed by the harness).
+TEST(AdminWalk, IndexThatIsNoRegularFileIsRefusedAtOnce) {
+  test::ScratchDir dir;
+  std::string fifo = dir.file("FIFO.NTX"), folder = dir.file("DIR.NTX");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  for (const std::string& path : {fifo, folder}) {
+    for (const std::string& cmd : {"walk " + path, "seek " + path + " abc"}) {
+      SCOPED_TRACE(cmd);
+      AdminRun r = admin(cmd, true);
+      EXPECT_EQ(r.status, 2) << r.out;
+      EXPECT_NE(r.out.find(path + ": not a regular file"), std::string::npos) << r.out;
+    }
+  }
 }
 
 }  // namespace

@@ -70,6 +70,61 @@ TEST(AdminDump, BadFilesFailNamingTheFile) {
   EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
 }
 
+// Thai vowels and tone marks above and below the line take no column, so
+// the columns after a Thai text line up; counts of one read in the singular.
+TEST(AdminDump, ListingAlignsThaiByDisplayWidth) {
+  ScratchDir dir;
+  std::string path = dir / "T.DBF";
+  createTable(path, {fld("NAME", 'C', 6), fld("CODE", 'C', 2)});
+  {
+    WorkAreas w;
+    ASSERT_TRUE(w.open(path, "t", OpenMode::Exclusive));
+    w.cur().appendBlank();
+    w.cur().setField("NAME", Value(th("น้ำ")));  // three letters, two columns
+    w.cur().setField("CODE", Value(std::string("AB")));
+  }
+  DumpRun list = dump(dir, path);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "  RECNO  D  NAME    CODE\n"
+            "      1     น้ำ      AB\n"
+            "(1 record, 2 fields)\n");
+
+  std::string one = dir / "ONE.DBF";
+  createTable(one, {fld("A", 'C', 1)});
+  EXPECT_NE(dump(dir, one).out.find("(0 records, 1 field)"), std::string::npos);
+}
+
+TEST(AdminDump, NamesAreCheckedAndShownSafely) {
+  ScratchDir dir;
+  DumpRun unknown = dump(dir, "nosuchtable");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown table 'nosuchtable'"), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("'wbsys-admin tables'"), std::string::npos) << unknown.err;
+
+  // A name with a line break and an escape sequence, and a value with a bell.
+  std::string path = dir / "A\nB\x1B[2J.DBF";
+  createTable(path, {fld("NAME", 'C', 4)});
+  {
+    WorkAreas w;
+    ASSERT_TRUE(w.open(path, "t", OpenMode::Exclusive));
+    w.cur().appendBlank();
+    w.cur().setField("NAME", Value(std::string("a\ab")));
+  }
+  DumpRun list = dump(dir, "'" + path + "'");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("a\\x07b"), std::string::npos) << list.out;
+  std::string broken = readFile(path);
+  broken[8] = static_cast<char>(broken[8] + 1);
+  writeFile(path, broken);
+  DumpRun refused = dump(dir, "'" + path + "'");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("A\\x0AB\\x1B[2J.DBF: damaged: header length 67 does not match the 1 field (66)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(refused.out.empty());
+}
+
 TEST(AdminDump, PeerTableInCsv) {
   ScratchDir dir;
   std::string path = test::peerFixture("WDATA1.DBF");

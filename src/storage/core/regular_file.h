@@ -1,0 +1,20 @@
+#pragma once
+// Opening a file that must be a regular file (a table, an index file). A
+// name that is a folder, a FIFO or a device is refused before anything is
+// opened, and the open itself cannot block (a FIFO put in a table's place
+// after the check would otherwise wait for a writer for ever).
+
+#include <string>
+
+namespace wb {
+
+// What openRegularFile returns for a name that is not a regular file.
+inline constexpr int kNotRegularFile = -2;
+
+// Opens `path` with `flags` (O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are
+// added) when it names a regular file. Returns the descriptor (blocking
+// mode, as a plain open gives), -1 with errno set when the system refuses,
+// or kNotRegularFile.
+int openRegularFile(const std::string& path, int flags);
+
+}  // namespace wb
