@@ -1,11 +1,10 @@
 #include "table_check.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "opening.h"
 #include "storage/core/error_codes.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "storage/index/ntx_key.h"
 #include "storage/index/ntx_order.h"
@@ -22,8 +21,8 @@ namespace {
 constexpr const char* kWorkAlias = "WB_TABLE_CHECK";
 
 bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  FileStatus st;
+  return fileSystem().status(path, st) == 0 && st.regular;
 }
 
 std::string errorText(const RuntimeError& e) { return toUtf8(e.what()); }

@@ -1,14 +1,12 @@
 #include "dbf_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
+#include "journal.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "table_error.h"
 
@@ -17,9 +15,9 @@ namespace wb {
 namespace {
 
 std::uint64_t sizeOf(int fd, const std::string& path) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ioError(ErrorId::FileStatusFailed, path);
-  return static_cast<std::uint64_t>(st.st_size);
+  FileStatus st;
+  if (fileSystem().statusOf(fd, st) != 0) ioError(ErrorId::FileStatusFailed, path);
+  return st.size;
 }
 
 // FNV-1a over the name in upper case (ASCII letters folded only).
@@ -29,23 +27,12 @@ std::size_t nameHash(std::string_view upperName) {
   return h;
 }
 
-bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) {
-  auto* p = static_cast<char*>(data);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(at + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
+bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) { return readFully(fd, data, n, at); }
 
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode) {
-  int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags);
+  int fd = fileSystem().open(path, mode == OpenMode::ReadOnly ? kOpenRead : kOpenReadWrite);
   if (fd < 0) ioError(ErrorId::OpenFailed, path);
   std::unique_ptr<DbfTable> t(new DbfTable);
   t->path_ = path;
@@ -143,10 +130,11 @@ DbfTable::~DbfTable() {
         writeSharedHeaderCount();
     }
   } catch (...) {}
+  if (Journal* j = activeJournal()) j->forget(*this);
   try {
     forgetRanges(this);
   } catch (...) {}
-  ::close(fd_);  // drops the flock and the byte-range locks of this description
+  fileSystem().close(fd_);  // drops the flock and the byte-range locks of this description
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
@@ -224,7 +212,7 @@ std::uint32_t DbfTable::readRecords(std::uint32_t first, std::uint32_t n, std::s
   std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(first - 1) * rl;
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t r = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
+    std::int64_t r = fileSystem().read(fd_, out.data() + done, out.size() - done, at + done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) ioError(ErrorId::ReadFailed, path_);
     if (r == 0) break;  // shrunk meanwhile: what was read is whole records only
@@ -248,14 +236,7 @@ void DbfTable::requireWritable(const char* op) const {
 }
 
 void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
-  const auto* p = static_cast<const char*>(data);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(at + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) ioError(ErrorId::WriteFailed, path_);
-    done += static_cast<std::size_t>(r);
-  }
+  if (!writeFully(fd_, data, n, at)) ioError(ErrorId::WriteFailed, path_);
 }
 
 void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
@@ -266,6 +247,7 @@ void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   if (recno == 0 || (recno > count_ && recno > recordCount())) raise(ErrorId::WriteBeyondEnd, {}, path_, "write");
   if (buf.size() != static_cast<std::size_t>(header_.recordLength))
     raise(ErrorId::WrongRecordLength, {}, path_, "write");
+  if (Journal* j = activeJournal(); j && recno != appended_) j->beforeWrite(*this, recno);
   const std::uint64_t at =
       static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
   if (recno == appended_) {
@@ -318,6 +300,7 @@ std::uint32_t DbfTable::appendBlank() {
     appended_ = ++count_;
     headerStale_ = true;
     modified_ = true;
+    if (Journal* j = activeJournal()) j->appended(*this, count_);
     return count_;
   }
   if (!lockAppend()) return 0;
@@ -339,6 +322,7 @@ std::uint32_t DbfTable::appendBlank() {
     count_ = recno;
     writeHeaderCount(recno);
     modified_ = true;
+    if (Journal* j = activeJournal()) j->appended(*this, recno);
   } catch (...) {
     unlockRange(holder(), kLockBase, 1);
     throw;
@@ -349,6 +333,11 @@ std::uint32_t DbfTable::appendBlank() {
 
 bool DbfTable::lockRecord(std::uint32_t recno) {
   if (mode_ == OpenMode::Exclusive || fileLocked_ || isRecordLocked(recno)) return true;
+  if (auto k = std::find(kept_.begin(), kept_.end(), recno); k != kept_.end()) {
+    kept_.erase(k);
+    locked_.push_back(recno);
+    return true;
+  }
   if (!tryLockRange(holder(), kLockBase + recno, 1, true)) return false;
   locked_.push_back(recno);
   return true;
@@ -358,7 +347,35 @@ void DbfTable::unlockRecord(std::uint32_t recno) {
   auto it = std::find(locked_.begin(), locked_.end(), recno);
   if (it == locked_.end()) return;
   locked_.erase(it);
-  unlockRange(holder(), kLockBase + recno, 1);
+  if (!keep(recno)) unlockRange(holder(), kLockBase + recno, 1);
+}
+
+bool DbfTable::keep(std::uint32_t recno) {
+  Journal* j = activeJournal();
+  if (!j || !j->keepsLock(*this, recno)) return false;
+  kept_.push_back(recno);
+  return true;
+}
+
+void DbfTable::releaseKeptLocks() {
+  for (std::uint32_t r : kept_) unlockRange(holder(), kLockBase + r, 1);
+  kept_.clear();
+}
+
+void DbfTable::releaseFileLock() {
+  // The records an open unit changed keep their lock bytes: the range is
+  // released around them.
+  std::vector<std::uint32_t> keepers;
+  if (Journal* j = activeJournal()) keepers = j->changedRecords(*this);
+  std::uint64_t from = kFileLockStart;
+  for (std::uint32_t r : keepers) {
+    std::uint64_t at = kLockBase + r;
+    if (at > from) unlockRange(holder(), from, at - from);
+    from = at + 1;
+    kept_.push_back(r);
+  }
+  const std::uint64_t end = kFileLockStart + kFileLockLength;
+  if (end > from) unlockRange(holder(), from, end - from);
 }
 
 bool DbfTable::lockFile() {
@@ -366,7 +383,8 @@ bool DbfTable::lockFile() {
   if (!tryLockRange(holder(), kFileLockStart, kFileLockLength, true)) return false;
   fileLocked_ = true;
   locked_.clear();  // merged into the file lock by the system
-  recordCount();    // others' appends up to now
+  kept_.clear();
+  recordCount();  // others' appends up to now
   return true;
 }
 
@@ -382,10 +400,11 @@ void DbfTable::unlockAll() {
     }
   }
   if (fileLocked_) {
-    unlockRange(holder(), kFileLockStart, kFileLockLength);
+    releaseFileLock();
     fileLocked_ = false;
   }
-  for (std::uint32_t r : locked_) unlockRange(holder(), kLockBase + r, 1);
+  for (std::uint32_t r : locked_)
+    if (!keep(r)) unlockRange(holder(), kLockBase + r, 1);
   locked_.clear();
 }
 
@@ -416,7 +435,7 @@ void DbfTable::commit() {
   } else {
     writeSharedHeaderCount();
   }
-  if (::fdatasync(fd_) != 0) ioError(ErrorId::SyncFailed, path_);
+  if (fileSystem().sync(fd_, true) != 0) ioError(ErrorId::SyncFailed, path_);
   modified_ = false;
 }
 
@@ -452,7 +471,7 @@ void DbfTable::pack() {
   out.commit(false);
   int fd = out.releaseFd();
   forgetRanges(this);
-  ::close(fd_);
+  fileSystem().close(fd_);
   fd_ = fd;
   id_ = fileIdOf(fd_, path_.c_str());
   count_ = kept;

@@ -3,6 +3,7 @@
 #include "edit_buffer.h"
 #include "ledger/balances.h"
 #include "ledger/record_guard.h"
+#include "ledger/transaction.h"
 #include "payment.h"
 #include "shell/core/consec.h"
 #include "step.h"
@@ -67,6 +68,9 @@ SaveOutcome saveStep(int kind) {
   }
   WorkArea& a = wdataArea();
   LockRelease release;
+  // The record, its balance rows and audit entries reach the tables
+  // together or not at all.
+  Transaction unit;
   if (step == kStepFirst) {
     ADD_REC(0);
     stat = "1";
@@ -80,6 +84,7 @@ SaveOutcome saveStep(int kind) {
   writeBuffer(kind, stat);
   areas().commitAll();
   if (stat == "2") UPSTATUS(k.code, 1);
+  unit.commit();
   release.armed = false;
   areas().unlockAll();
 
