@@ -314,6 +314,9 @@ std::uint32_t DbfTable::appendBlank() {
       return 0;
     }
     locked_.push_back(recno);
+    // Announced before it is written: a unit that dies between the two
+    // leaves no record its recovery does not know.
+    if (Journal* j = activeJournal()) j->appended(*this, recno);
     std::string rec = blankRecord(header_.recordLength);
     rec += kDbfEofMark;
     pwriteAll(
@@ -322,7 +325,6 @@ std::uint32_t DbfTable::appendBlank() {
     count_ = recno;
     writeHeaderCount(recno);
     modified_ = true;
-    if (Journal* j = activeJournal()) j->appended(*this, recno);
   } catch (...) {
     unlockRange(holder(), kLockBase, 1);
     throw;
