@@ -297,10 +297,10 @@ std::uint32_t DbfTable::appendBlank() {
     // the file lock); the header count waits for the commit.
     writeAppended();
     if (count_ >= 0xFFFFFFFEu) raise(ErrorId::TooManyRecords, {}, path_, "append");
+    if (Journal* j = activeJournal()) j->appended(*this, count_ + 1);
     appended_ = ++count_;
     headerStale_ = true;
     modified_ = true;
-    if (Journal* j = activeJournal()) j->appended(*this, count_);
     return count_;
   }
   if (!lockAppend()) return 0;
@@ -398,7 +398,9 @@ void DbfTable::unlockAll() {
       writeAppended();
       if (headerStale_) writeSharedHeaderCount();
     } catch (...) {
-      recordCount();  // what did reach the file
+      try {
+        recordCount();  // what did reach the file
+      } catch (...) {}
     }
   }
   if (fileLocked_) {

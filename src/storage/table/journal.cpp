@@ -129,6 +129,30 @@ bool readAll(int fd, std::string& out) {
   return out.empty() || readFully(fd, out.data(), out.size(), 0);
 }
 
+// An append the unit's death cut short leaves part of a record at the end
+// of the file: it is completed with blanks, so that it is a record the
+// recovery can blank and mark.
+bool completeTornTail(const std::string& path) {
+  int fd = fileSystem().open(path, kOpenReadWrite);
+  if (fd < 0) return false;
+  bool ok = true;
+  unsigned char h[12];
+  FileStatus st;
+  if (readFully(fd, h, sizeof h, 0) && fileSystem().statusOf(fd, st) == 0) {
+    const std::uint64_t hl = h[8] | (h[9] << 8), rl = h[10] | (h[11] << 8);
+    if (rl > 0 && st.size > hl) {
+      const std::uint64_t tail = (st.size - hl) % rl;
+      if (tail > 1) {
+        std::string pad(static_cast<std::size_t>(rl - tail), ' ');
+        pad += kDbfEofMark;
+        ok = writeFully(fd, pad.data(), pad.size(), st.size);
+      }
+    }
+  }
+  fileSystem().close(fd);
+  return ok;
+}
+
 // Undoes the unit of the journal open on `fd`; true when its tables now
 // hold no trace of it.
 bool undo(const std::string& path, int fd) {
@@ -141,6 +165,7 @@ bool undo(const std::string& path, int fd) {
     std::vector<WorkArea*> areas;
     for (auto& [id, t] : tables) {
       if (t.images.empty()) continue;
+      if (!completeTornTail(t.path)) return false;
       w.select(0);
       if (!w.open(t.path, "JRNL" + std::to_string(++n), OpenMode::Shared)) return false;
       WorkArea& a = w.cur();
