@@ -10,6 +10,7 @@
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/table/work_areas.h"
+#include "transaction.h"
 #include "users/audit.h"
 
 namespace wb {
@@ -79,6 +80,8 @@ void PDELETE(std::string_view kindCode) {
   }
   const bool undelete = seen.deleted;
   if (!prompter().noYes(th(undelete ? kAskUndelete : kAskDelete), th(kTitleConfirm))) return;
+  // The mark, the balances and the audit entry go together or not at all.
+  Transaction unit;
   if (!lockUnchanged(w, seen)) return;
 
   const bool balances = kind != "STK01" && (!weighing || seen.stat == "2");
@@ -122,6 +125,7 @@ void PDELETE(std::string_view kindCode) {
   w.unlock();
   auditAddTexts(kind + "-" + ticket, ticket, std::string(10, ' '), th(undelete ? kAuditUndeleted : kAuditDeleted),
                 kind);
+  unit.commit();
   wdataArea();
 }
 

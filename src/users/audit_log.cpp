@@ -1,10 +1,9 @@
 #include "audit_log.h"
 
-#include <sys/stat.h>
-
 #include "audit.h"
 #include "storage/catalog/opening.h"
 #include "storage/core/error.h"
+#include "storage/core/file_system.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -19,8 +18,8 @@ namespace {
 constexpr const char* kEntryFields[] = {"TIME", "TICKET", "STAFF", "DESCRIP", "OLDDATA", "NEWDATA"};
 
 bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  FileStatus st;
+  return fileSystem().status(path, st) == 0;
 }
 
 // The audit area made current, or nullptr when it is not open.

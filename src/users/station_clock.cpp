@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "storage/core/file_system.h"
 #include "storage/expr/functions.h"
 
 namespace wb {
@@ -13,7 +14,7 @@ namespace {
 std::tm localNow() {
   std::time_t t = std::chrono::system_clock::to_time_t(expr::evalNow());
   std::tm r{};
-  localtime_r(&t, &r);
+  fileSystem().localTime(static_cast<std::int64_t>(t), r);
   return r;
 }
 

@@ -13,6 +13,7 @@
 #include "storage/core/error.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "storage/table/journal.h"
 
 namespace wbadmin {
 namespace {
@@ -24,6 +25,8 @@ int run(const Args& argsIn) {
   if (settings.empty()) settings = "TRUCK.INI";
   if (!wb::readInstallationSettings(settings)) fail("cannot read the settings file " + wb::vars().text("VARFILE"));
   wb::initShellStorage();
+  if (int n = wb::recoverJournals(wb::resolveFolder(wb::vars().text("CDRV2"))))
+    std::printf("%-8s %d unfinished save%s undone\n", "RECOVER", n, n == 1 ? "" : "s");
 
   int damaged = 0, busy = 0, files = 0;
   for (const wb::TableDef& t : wb::catalogTables()) {

@@ -4,6 +4,7 @@
 
 #include "shell/core/date_helpers.h"
 #include "shell/core/number_helpers.h"
+#include "storage/core/file_system.h"
 #include "storage/core/value.h"
 #include "storage/table/work_areas.h"
 
@@ -21,7 +22,7 @@ std::chrono::system_clock::time_point now() { return clock() ? clock()() : std::
 std::string keyAt(std::chrono::system_clock::time_point t) {
   std::time_t secs = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
-  localtime_r(&secs, &tm);
+  fileSystem().localTime(static_cast<std::int64_t>(secs), tm);
   auto sinceSecond = t - std::chrono::system_clock::from_time_t(secs);
   long hundredths = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
   if (hundredths < 0) hundredths = 0;

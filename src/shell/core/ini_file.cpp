@@ -1,14 +1,11 @@
 #include "ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 
 namespace wb {
@@ -61,20 +58,7 @@ std::string cleanValue(std::string_view value) {
   return std::string(trimBlanks(v));
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool writeAll(int fd, const std::string& bytes) { return writeFully(fd, bytes.data(), bytes.size(), 0); }
 
 }  // namespace
 
@@ -198,27 +182,23 @@ bool IniFile::save(const std::string& path) const {
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
 
-  mode_t mode = 0644;
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  FileSystem& fsys = fileSystem();
+  unsigned mode = 0644;
+  FileStatus st;
+  if (fsys.status(target.string(), st) == 0) mode = st.permissions;
 
   std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmp.data());
+  int fd = fsys.createTemporary(tmp);
   if (fd < 0) return false;
   const std::string bytes = serialize();
-  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  bool ok = writeAll(fd, bytes) && fsys.setPermissions(fd, mode) == 0 && fsys.sync(fd, false) == 0;
+  ok = (fsys.close(fd) == 0) && ok;
+  if (ok) ok = fsys.rename(tmp, target.string()) == 0;
   if (!ok) {
-    ::unlink(tmp.c_str());
+    fsys.remove(tmp);
     return false;
   }
-  // Make the rename itself durable.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  (void)fsys.syncFolder(dir.string());  // makes the rename itself durable
   return true;
 }
 

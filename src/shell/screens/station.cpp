@@ -16,9 +16,11 @@
 #include "shell/core/settings.h"
 #include "shell/core/shell_functions.h"
 #include "sound_player.h"
+#include "storage/catalog/opening.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "storage/table/journal.h"
 #include "storage/table/work_areas.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
@@ -55,6 +57,8 @@ void loadStationSettings(const std::string& settingsPath) {
   const std::string path = settingsPath.empty() ? std::string(kDefaultSettingsPath) : settingsPath;
   askForFileHandles();
   LoadSettings(path);
+  // A save this or another workstation left unfinished is undone first.
+  recoverJournals(resolveFolder(vars().text("CDRV2")));
   std::error_code ec;
   if (!std::filesystem::exists(vars().text("VARFILE"), ec)) SAVEINI();
   areas().closeAll();

@@ -1,25 +1,23 @@
 #include "file_problem.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "storage/core/error_codes.h"
+#include "storage/core/file_system.h"
 #include "storage/core/regular_file.h"
 
 namespace wb {
 
 std::string probeFile(const std::string& path, bool write) {
-  int fd = openRegularFile(path, write ? O_RDWR : O_RDONLY);
+  int fd = openRegularFile(path, write ? kOpenReadWrite : kOpenRead);
   if (fd == kNotRegularFile) return "not a regular file";
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "missing";
     if (errno == EACCES || errno == EPERM || errno == EROFS) return "permission denied";
     return std::strerror(errno);
   }
-  ::close(fd);
+  fileSystem().close(fd);
   return {};
 }
 

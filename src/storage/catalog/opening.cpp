@@ -1,13 +1,12 @@
 #include "opening.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "file_problem.h"
 #include "storage/core/error.h"
+#include "storage/core/file_system.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -49,8 +48,8 @@ bool retry(int seconds, F&& attempt) {
 }
 
 bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  FileStatus st;
+  return fileSystem().status(path, st) == 0 && st.regular;
 }
 
 // folder setting + name, as a local path without extension. New files get

@@ -1,13 +1,11 @@
 #include "table_check.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "file_problem.h"
 #include "opening.h"
 #include "storage/core/error_codes.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "storage/index/ntx_key.h"
 #include "storage/index/ntx_order.h"
@@ -146,11 +144,8 @@ void checkTableContent(const TableDef& t, DbfTable& tab, FileCheck& c) {
 // names removed.
 std::vector<std::string> removeStrayBuildFiles(const TableDef& t, const std::string& folder) {
   std::vector<std::string> removed;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return removed;
   std::vector<std::string> names;
-  while (dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
-  ::closedir(dir);
+  if (!fileSystem().list(folder, names)) return removed;
   for (const std::string& name : names) {
     for (const IndexDef& idx : t.indexes) {
       const std::string prefix = idx.file + ".NTX.tmp";
@@ -162,7 +157,7 @@ std::vector<std::string> removeStrayBuildFiles(const TableDef& t, const std::str
         return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
       };
       if (sep == std::string_view::npos || !digits(rest.substr(0, sep)) || !digits(rest.substr(sep + 1))) continue;
-      if (::unlink((folder + name).c_str()) == 0) removed.push_back(name);
+      if (fileSystem().remove(folder + name) == 0) removed.push_back(name);
     }
   }
   return removed;

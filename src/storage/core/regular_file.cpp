@@ -1,33 +1,30 @@
 #include "regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "file_system.h"
 
 namespace wb {
 
-int openRegularFile(const std::string& path, int flags) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
-  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
-  // Replaced by something else between the check and the open: O_NONBLOCK
-  // keeps a FIFO from holding us, and the descriptor is checked again.
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+int openRegularFile(const std::string& path, unsigned flags) {
+  FileSystem& fs = fileSystem();
+  FileStatus st;
+  if (fs.status(path, st) != 0) return -1;
+  if (!st.regular) return kNotRegularFile;
+  // Replaced by something else between the check and the open: the open
+  // does not wait, and the descriptor is checked again.
+  int fd = fs.open(path, flags | kOpenNoWait);
   if (fd < 0) return errno == EISDIR ? kNotRegularFile : -1;
-  if (::fstat(fd, &st) != 0) {
+  if (fs.statusOf(fd, st) != 0) {
     int err = errno;
-    ::close(fd);
+    fs.close(fd);
     errno = err;
     return -1;
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (!st.regular) {
+    fs.close(fd);
     return kNotRegularFile;
   }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
 }
 

@@ -11,10 +11,9 @@ namespace wb {
 // What openRegularFile returns for a name that is not a regular file.
 inline constexpr int kNotRegularFile = -2;
 
-// Opens `path` with `flags` (O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are
-// added) when it names a regular file. Returns the descriptor (blocking
-// mode, as a plain open gives), -1 with errno set when the system refuses,
-// or kNotRegularFile.
-int openRegularFile(const std::string& path, int flags);
+// Opens `path` through the file seam with `flags` (kOpenRead or
+// kOpenReadWrite) when it names a regular file. Returns the descriptor,
+// -1 with errno set when the system refuses, or kNotRegularFile.
+int openRegularFile(const std::string& path, unsigned flags);
 
 }  // namespace wb

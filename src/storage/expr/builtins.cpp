@@ -10,6 +10,7 @@
 
 #include "expr_error.h"
 #include "functions.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "storage/picture/picture.h"
 
@@ -38,7 +39,7 @@ std::tm localNow(double* hundredths = nullptr) {
   auto tp = evalNow();
   std::time_t t = std::chrono::system_clock::to_time_t(tp);
   std::tm r{};
-  localtime_r(&t, &r);
+  fileSystem().localTime(static_cast<std::int64_t>(t), r);
   if (hundredths) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
     if (ms < 0) ms += 1000;

@@ -1,10 +1,5 @@
 // Bulk build of a new index file: sort once, write bottom-up.
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +8,7 @@
 
 #include "ntx_order.h"
 #include "storage/core/error_codes.h"
+#include "storage/core/file_system.h"
 
 namespace wb {
 
@@ -30,15 +26,7 @@ namespace {
 }
 
 void writeAll(int fd, const std::uint8_t* p, std::size_t n, const std::string& path) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      ioFail(path, "Write");
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  if (!writeFully(fd, p, n, 0)) ioFail(path, "Write");
 }
 
 std::string directoryOf(const std::string& path) {
@@ -210,17 +198,18 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    tmp = path + ".tmp" + std::to_string(processId()) + "_" + std::to_string(serial++);
+    fd = fileSystem().open(tmp, kOpenWriteOnly | kOpenCreate | kOpenExclusiveCreate, 0666);
     if (fd < 0 && (errno != EEXIST || attempt > 100)) ioFail(tmp, "Create");
   }
   int oldFd = -1;
   try {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);  // a rebuild keeps the mode
+    FileStatus st;
+    if (fileSystem().status(path, st) == 0)
+      fileSystem().setPermissions(fd, st.permissions);  // a rebuild keeps the mode
     writeAll(fd, file.data(), file.size(), tmp);
-    if (::fsync(fd) != 0) ioFail(tmp, "Sync");
-    if (::close(fd) != 0) {
+    if (fileSystem().sync(fd, false) != 0) ioFail(tmp, "Sync");
+    if (fileSystem().close(fd) != 0) {
       fd = -1;
       ioFail(tmp, "Close");
     }
@@ -229,22 +218,18 @@ void NtxBuilder::write(const std::string& path, bool refuseIfInUse) {
     // rename and miss every later change: refuse instead. Holding LOCK_EX
     // on the old file until the rename keeps new openers out meanwhile.
     if (refuseIfInUse) {
-      oldFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // never waits on a FIFO
-      if (oldFd >= 0 && ::flock(oldFd, LOCK_EX | LOCK_NB) != 0) raise(ErrorId::IndexInUse, {}, path, "create index");
+      oldFd = fileSystem().open(path, kOpenRead | kOpenNoWait);  // never waits on a FIFO
+      if (oldFd >= 0 && fileSystem().lockWhole(oldFd, true) != 0) raise(ErrorId::IndexInUse, {}, path, "create index");
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) ioFail(path, "Rename");
-    if (oldFd >= 0) ::close(oldFd);
+    if (fileSystem().rename(tmp, path) != 0) ioFail(path, "Rename");
+    if (oldFd >= 0) fileSystem().close(oldFd);
   } catch (...) {
-    if (fd >= 0) ::close(fd);
-    if (oldFd >= 0) ::close(oldFd);
-    ::unlink(tmp.c_str());
+    if (fd >= 0) fileSystem().close(fd);
+    if (oldFd >= 0) fileSystem().close(oldFd);
+    fileSystem().remove(tmp);
     throw;
   }
-  int dfd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);  // makes the rename itself durable
-    ::close(dfd);
-  }
+  (void)fileSystem().syncFolder(directoryOf(path));  // makes the rename itself durable
 }
 
 void createNtx(const std::string& path, const NtxSpec& spec, const std::vector<OrderKey>& entries, bool refuseIfInUse) {

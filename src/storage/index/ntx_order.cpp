@@ -1,9 +1,5 @@
 // Opening, locking, the page cache and navigation of NtxOrder.
 
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,11 +24,11 @@ NtxOrder::NtxOrder(std::string path, int fd, const NtxOpenOptions& opts)
     : path_(std::move(path)), fd_(fd), opts_(opts) {}
 
 NtxOrder::~NtxOrder() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fileSystem().close(fd_);
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenOptions& opts) {
-  int fd = openRegularFile(path, opts.readOnly ? O_RDONLY : O_RDWR);
+  int fd = openRegularFile(path, opts.readOnly ? kOpenRead : kOpenReadWrite);
   if (fd == kNotRegularFile) raise(ErrorId::NotRegularFile, {}, path, "open");
   if (fd < 0) {
     int err = errno;
@@ -43,9 +39,9 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
     e.operation = "open";
     throw RuntimeError(std::move(e));
   }
-  if (::flock(fd, (opts.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+  if (fileSystem().lockWhole(fd, opts.exclusive) != 0) {
     int err = errno;
-    ::close(fd);
+    fileSystem().close(fd);
     if (err == EWOULDBLOCK) raise(ErrorId::IndexInUse, {}, path, "open");
     ErrorInfo e = errorInfo(ErrorId::IndexIo, {"Open", std::strerror(err)});
     e.osCode = err;
@@ -53,14 +49,14 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
     throw RuntimeError(std::move(e));
   }
   std::unique_ptr<NtxOrder> o(new NtxOrder(path, fd, opts));
-  if (!opts.exclusive) o->lockRange(F_RDLCK);
+  if (!opts.exclusive) o->lockRange(RangeLock::Read);
   try {
     o->loadHeader();
   } catch (...) {
-    if (!opts.exclusive) o->lockRange(F_UNLCK);
+    if (!opts.exclusive) o->lockRange(RangeLock::Unlock);
     throw;
   }
-  if (!opts.exclusive) o->lockRange(F_UNLCK);
+  if (!opts.exclusive) o->lockRange(RangeLock::Unlock);
   return o;
 }
 
@@ -75,32 +71,15 @@ void NtxOrder::ioError(const char* op) const {
   throw RuntimeError(std::move(e));
 }
 
-void NtxOrder::lockRange(short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kLockOffset;
-  fl.l_len = 1;
+void NtxOrder::lockRange(RangeLock kind) {
   // Index locks are held for one call only, so waiting for one is brief.
-  for (;;) {
-    int cmd = classicLocks_ ? (type == F_UNLCK ? F_SETLK : F_SETLKW) : (type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW);
-    if (::fcntl(fd_, cmd, &fl) == 0) return;
-    if (errno == EINTR) continue;
-    if (errno == EINVAL && !classicLocks_) {
-      // A file system without open-file-description locks: the classic
-      // ones exclude other processes just as well, and this engine never
-      // holds an index lock across calls.
-      classicLocks_ = true;
-      continue;
-    }
-    ioError("Lock");
-  }
+  if (fileSystem().lockRange(fd_, kLockOffset, 1, kind, kind != RangeLock::Unlock) != 0) ioError("Lock");
 }
 
 void NtxOrder::refreshFileSize() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) ioError("Stat");
-  fileSize_ = static_cast<std::uint64_t>(st.st_size);
+  FileStatus st;
+  if (fileSystem().statusOf(fd_, st) != 0) ioError("Stat");
+  fileSize_ = st.size;
 }
 
 void NtxOrder::dropCache() {
@@ -112,9 +91,9 @@ void NtxOrder::dropCache() {
 void NtxOrder::loadHeader() {
   refreshFileSize();
   std::uint8_t buf[kPageSize];
-  ssize_t n = ::pread(fd_, buf, kPageSize, 0);
+  std::int64_t n = fileSystem().read(fd_, buf, kPageSize, 0);
   if (n < 0) ioError("Read");
-  if (n < static_cast<ssize_t>(kPageSize)) corrupt("file shorter than its header");
+  if (n < static_cast<std::int64_t>(kPageSize)) corrupt("file shorter than its header");
   std::string fault = parseNtxHeader(buf, fileSize_, hdr_);
   if (!fault.empty()) corrupt(fault);
   geo_ = hdr_.geometry();
@@ -123,9 +102,9 @@ void NtxOrder::loadHeader() {
 
 void NtxOrder::refreshHeader() {
   std::uint8_t buf[kHdrShortSize];
-  ssize_t n = ::pread(fd_, buf, sizeof buf, 0);
+  std::int64_t n = fileSystem().read(fd_, buf, sizeof buf, 0);
   if (n < 0) ioError("Read");
-  if (n < static_cast<ssize_t>(sizeof buf)) corrupt("file shorter than its header");
+  if (n < static_cast<std::int64_t>(sizeof buf)) corrupt("file shorter than its header");
   std::uint16_t sig = getU16(buf + kHdrSignature);
   std::uint16_t counter = getU16(buf + kHdrCounter);
   std::uint32_t root = getU32(buf + kHdrRoot);
@@ -147,7 +126,7 @@ void NtxOrder::refreshHeader() {
 
 bool NtxOrder::headerUnchanged() {
   std::uint8_t now[kHdrShortSize], known[kHdrShortSize];
-  if (::pread(fd_, now, sizeof now, 0) != static_cast<ssize_t>(sizeof now)) return false;
+  if (fileSystem().read(fd_, now, sizeof now, 0) != static_cast<std::int64_t>(sizeof now)) return false;
   formatNtxShortHeader(hdr_, known);
   return std::memcmp(now, known, sizeof now) == 0;
 }
@@ -186,9 +165,9 @@ const std::uint8_t* NtxOrder::page(std::uint32_t off) {
   if (off + std::uint64_t{kPageSize} > fileSize_)
     corrupt("page " + std::to_string(off) + " beyond the end of the file");
   auto buf = std::make_unique<PageBuf>();
-  ssize_t n = ::pread(fd_, buf->data, kPageSize, off);
+  std::int64_t n = fileSystem().read(fd_, buf->data, kPageSize, off);
   if (n < 0) ioError("Read");
-  if (n < static_cast<ssize_t>(kPageSize)) corrupt("short page " + std::to_string(off));
+  if (n < static_cast<std::int64_t>(kPageSize)) corrupt("short page " + std::to_string(off));
   PageFault f = checkPage(buf->data, geo_, fileSize_);
   if (f == PageFault::ChildBeyondFile) {
     refreshFileSize();
@@ -491,15 +470,12 @@ std::uint32_t NtxOrder::count() {
 void NtxOrder::startSync() {
   if (opts_.readOnly) return;
   // Only a head start for sync(), which reports any failure.
-  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  (void)fileSystem().startSync(fd_);
 }
 
 void NtxOrder::sync() {
   if (opts_.readOnly) return;
-  while (::fdatasync(fd_) != 0) {
-    if (errno == EINTR) continue;
-    ioError("Sync");
-  }
+  if (fileSystem().sync(fd_, true) != 0) ioError("Sync");
 }
 
 }  // namespace wb

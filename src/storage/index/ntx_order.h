@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "ntx_header.h"
+#include "storage/core/file_system.h"
 #include "storage/core/order.h"
 
 namespace wb {
@@ -135,7 +136,7 @@ class NtxOrder final : public Order {
   void refreshHeader();
   void refreshFileSize();
   void dropCache();
-  void lockRange(short type);
+  void lockRange(RangeLock kind);
   [[noreturn]] void corrupt(const std::string& what) const;
   [[noreturn]] void ioError(const char* op) const;
 
@@ -188,7 +189,6 @@ class NtxOrder final : public Order {
   NtxHeader hdr_;
   ntx::Geometry geo_;
   std::uint64_t fileSize_ = 0;
-  bool classicLocks_ = false;  // the file system refused OFD locks
   // Changes of the current update call, staged in the cache.
   std::set<std::uint32_t> dirty_;
   std::uint64_t allocEnd_ = 0;  // end of the file with the pages taken

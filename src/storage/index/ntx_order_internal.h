@@ -1,8 +1,6 @@
 #pragma once
 // Pieces of NtxOrder shared by its source files; not for other users.
 
-#include <fcntl.h>
-
 #include <map>
 
 #include "ntx_order.h"
@@ -18,16 +16,16 @@ class NtxOrder::Scope {
     // stay valid for the whole call.
     if (o_.cache_.size() > o_.opts_.cachePages) o_.cache_.clear();
     if (o_.opts_.exclusive) return;
-    o_.lockRange(update ? F_WRLCK : F_RDLCK);
+    o_.lockRange(update ? RangeLock::Write : RangeLock::Read);
     try {
       o_.refreshHeader();
     } catch (...) {
-      o_.lockRange(F_UNLCK);
+      o_.lockRange(RangeLock::Unlock);
       throw;
     }
   }
   ~Scope() {
-    if (!o_.opts_.exclusive) o_.lockRange(F_UNLCK);
+    if (!o_.opts_.exclusive) o_.lockRange(RangeLock::Unlock);
   }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;

@@ -3,10 +3,6 @@
 // are written, then the 12-byte header with the counter + 1 (flush()). A
 // failure before that leaves the file as it was.
 
-#include <limits.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -71,9 +67,9 @@ std::uint32_t NtxOrder::allocPage(Txn& t) {
   } else {
     std::uint8_t buf[kPageSize];
     if (off + std::uint64_t{kPageSize} > t.fileEnd) corrupt("free page beyond the end of the file");
-    ssize_t n = ::pread(fd_, buf, kPageSize, off);
+    std::int64_t n = fileSystem().read(fd_, buf, kPageSize, off);
     if (n < 0) ioError("Read");
-    if (n < static_cast<ssize_t>(kPageSize) || !checkFreeLink(buf, geo_))
+    if (n < static_cast<std::int64_t>(kPageSize) || !checkFreeLink(buf, geo_))
       corrupt("bad free page " + std::to_string(off));
     next = freeLink(buf);
   }
@@ -108,24 +104,24 @@ void NtxOrder::stage(Txn& t) {
 void NtxOrder::flush() {
   if (dirty_.empty()) return;  // nothing changed: the counter stays
   // Runs of neighbouring pages go out in one call.
-  std::vector<iovec> iov;
+  std::vector<WriteBuffer> iov;
   auto it = dirty_.begin();
   while (it != dirty_.end()) {
     const std::uint32_t start = *it;
     std::uint32_t next = start;
     iov.clear();
-    while (it != dirty_.end() && *it == next && iov.size() < IOV_MAX) {
+    while (it != dirty_.end() && *it == next) {
       iov.push_back({cache_.at(*it)->data, kPageSize});
       next += kPageSize;
       ++it;
     }
-    const ssize_t want = static_cast<ssize_t>(iov.size() * kPageSize);
-    if (::pwritev(fd_, iov.data(), static_cast<int>(iov.size()), start) != want) ioError("Write");
+    const auto want = static_cast<std::int64_t>(iov.size() * kPageSize);
+    if (fileSystem().writeGather(fd_, iov, start) != want) ioError("Write");
   }
   std::uint8_t hb[kHdrShortSize];
   hdr_.counter = static_cast<std::uint16_t>(hdr_.counter + 1);  // update() restores it on failure
   formatNtxShortHeader(hdr_, hb);
-  if (::pwrite(fd_, hb, sizeof hb, 0) != static_cast<ssize_t>(sizeof hb)) ioError("Write");
+  if (fileSystem().write(fd_, hb, sizeof hb, 0) != static_cast<std::int64_t>(sizeof hb)) ioError("Write");
   fileSize_ = std::max(fileSize_, allocEnd_);
   dirty_.clear();
 }

@@ -1,7 +1,5 @@
 // Whole-index walks of NtxOrder: forEach() and verify().
 
-#include <unistd.h>
-
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -126,9 +124,9 @@ NtxVerifyReport NtxOrder::verify(const NtxKeyOfRecord* keyOf, std::uint32_t reco
     if (w.visited.count(off)) corrupt("free page " + std::to_string(off) + " is also in the tree");
     if (!freeSeen.insert(off).second) corrupt("loop in the free page chain at page " + std::to_string(off));
     std::uint8_t buf[kPageSize];
-    ssize_t n = ::pread(fd_, buf, kPageSize, off);
+    std::int64_t n = fileSystem().read(fd_, buf, kPageSize, off);
     if (n < 0) ioError("Read");
-    if (n < static_cast<ssize_t>(kPageSize) || !checkFreeLink(buf, geo_))
+    if (n < static_cast<std::int64_t>(kPageSize) || !checkFreeLink(buf, geo_))
       corrupt("bad free page " + std::to_string(off));
     off = freeLink(buf);
   }

@@ -1,14 +1,12 @@
 #include "dbf_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
+#include "journal.h"
+#include "storage/core/file_system.h"
 #include "storage/core/regular_file.h"
 #include "storage/core/text.h"
 #include "table_error.h"
@@ -18,9 +16,9 @@ namespace wb {
 namespace {
 
 std::uint64_t sizeOf(int fd, const std::string& path) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ioError(ErrorId::FileStatusFailed, path);
-  return static_cast<std::uint64_t>(st.st_size);
+  FileStatus st;
+  if (fileSystem().statusOf(fd, st) != 0) ioError(ErrorId::FileStatusFailed, path);
+  return st.size;
 }
 
 // FNV-1a over the name in upper case (ASCII letters folded only).
@@ -30,22 +28,12 @@ std::size_t nameHash(std::string_view upperName) {
   return h;
 }
 
-bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) {
-  auto* p = static_cast<char*>(data);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(at + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
+bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) { return readFully(fd, data, n, at); }
 
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode) {
-  int fd = openRegularFile(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR);
+  int fd = openRegularFile(path, mode == OpenMode::ReadOnly ? kOpenRead : kOpenReadWrite);
   if (fd == kNotRegularFile) raise(ErrorId::NotRegularFile, {}, path, "open");
   if (fd < 0) ioError(ErrorId::OpenFailed, path);
   std::unique_ptr<DbfTable> t(new DbfTable);
@@ -144,10 +132,11 @@ DbfTable::~DbfTable() {
         writeSharedHeaderCount();
     }
   } catch (...) {}
+  if (Journal* j = activeJournal()) j->forget(*this);
   try {
     forgetRanges(this);
   } catch (...) {}
-  ::close(fd_);  // drops the flock and the byte-range locks of this description
+  fileSystem().close(fd_);  // drops the flock and the byte-range locks of this description
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
@@ -225,7 +214,7 @@ std::uint32_t DbfTable::readRecords(std::uint32_t first, std::uint32_t n, std::s
   std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(first - 1) * rl;
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t r = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
+    std::int64_t r = fileSystem().read(fd_, out.data() + done, out.size() - done, at + done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) ioError(ErrorId::ReadFailed, path_);
     if (r == 0) break;  // shrunk meanwhile: what was read is whole records only
@@ -249,14 +238,7 @@ void DbfTable::requireWritable(const char* op) const {
 }
 
 void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
-  const auto* p = static_cast<const char*>(data);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(at + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) ioError(ErrorId::WriteFailed, path_);
-    done += static_cast<std::size_t>(r);
-  }
+  if (!writeFully(fd_, data, n, at)) ioError(ErrorId::WriteFailed, path_);
 }
 
 void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
@@ -267,6 +249,7 @@ void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   if (recno == 0 || (recno > count_ && recno > recordCount())) raise(ErrorId::WriteBeyondEnd, {}, path_, "write");
   if (buf.size() != static_cast<std::size_t>(header_.recordLength))
     raise(ErrorId::WrongRecordLength, {}, path_, "write");
+  if (Journal* j = activeJournal(); j && recno != appended_) j->beforeWrite(*this, recno);
   const std::uint64_t at =
       static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
   if (recno == appended_) {
@@ -316,6 +299,7 @@ std::uint32_t DbfTable::appendBlank() {
     // the file lock); the header count waits for the commit.
     writeAppended();
     if (count_ >= 0xFFFFFFFEu) raise(ErrorId::TooManyRecords, {}, path_, "append");
+    if (Journal* j = activeJournal()) j->appended(*this, count_ + 1);
     appended_ = ++count_;
     headerStale_ = true;
     modified_ = true;
@@ -332,6 +316,9 @@ std::uint32_t DbfTable::appendBlank() {
       return 0;
     }
     locked_.push_back(recno);
+    // Announced before it is written: a unit that dies between the two
+    // leaves no record its recovery does not know.
+    if (Journal* j = activeJournal()) j->appended(*this, recno);
     std::string rec = blankRecord(header_.recordLength);
     rec += kDbfEofMark;
     pwriteAll(
@@ -350,6 +337,11 @@ std::uint32_t DbfTable::appendBlank() {
 
 bool DbfTable::lockRecord(std::uint32_t recno) {
   if (mode_ == OpenMode::Exclusive || fileLocked_ || isRecordLocked(recno)) return true;
+  if (auto k = std::find(kept_.begin(), kept_.end(), recno); k != kept_.end()) {
+    kept_.erase(k);
+    locked_.push_back(recno);
+    return true;
+  }
   if (!tryLockRange(holder(), kLockBase + recno, 1, true)) return false;
   locked_.push_back(recno);
   return true;
@@ -359,7 +351,35 @@ void DbfTable::unlockRecord(std::uint32_t recno) {
   auto it = std::find(locked_.begin(), locked_.end(), recno);
   if (it == locked_.end()) return;
   locked_.erase(it);
-  unlockRange(holder(), kLockBase + recno, 1);
+  if (!keep(recno)) unlockRange(holder(), kLockBase + recno, 1);
+}
+
+bool DbfTable::keep(std::uint32_t recno) {
+  Journal* j = activeJournal();
+  if (!j || !j->keepsLock(*this, recno)) return false;
+  kept_.push_back(recno);
+  return true;
+}
+
+void DbfTable::releaseKeptLocks() {
+  for (std::uint32_t r : kept_) unlockRange(holder(), kLockBase + r, 1);
+  kept_.clear();
+}
+
+void DbfTable::releaseFileLock() {
+  // The records an open unit changed keep their lock bytes: the range is
+  // released around them.
+  std::vector<std::uint32_t> keepers;
+  if (Journal* j = activeJournal()) keepers = j->changedRecords(*this);
+  std::uint64_t from = kFileLockStart;
+  for (std::uint32_t r : keepers) {
+    std::uint64_t at = kLockBase + r;
+    if (at > from) unlockRange(holder(), from, at - from);
+    from = at + 1;
+    kept_.push_back(r);
+  }
+  const std::uint64_t end = kFileLockStart + kFileLockLength;
+  if (end > from) unlockRange(holder(), from, end - from);
 }
 
 bool DbfTable::lockFile() {
@@ -367,7 +387,8 @@ bool DbfTable::lockFile() {
   if (!tryLockRange(holder(), kFileLockStart, kFileLockLength, true)) return false;
   fileLocked_ = true;
   locked_.clear();  // merged into the file lock by the system
-  recordCount();    // others' appends up to now
+  kept_.clear();
+  recordCount();  // others' appends up to now
   return true;
 }
 
@@ -379,14 +400,17 @@ void DbfTable::unlockAll() {
       writeAppended();
       if (headerStale_) writeSharedHeaderCount();
     } catch (...) {
-      recordCount();  // what did reach the file
+      try {
+        recordCount();  // what did reach the file
+      } catch (...) {}
     }
   }
   if (fileLocked_) {
-    unlockRange(holder(), kFileLockStart, kFileLockLength);
+    releaseFileLock();
     fileLocked_ = false;
   }
-  for (std::uint32_t r : locked_) unlockRange(holder(), kLockBase + r, 1);
+  for (std::uint32_t r : locked_)
+    if (!keep(r)) unlockRange(holder(), kLockBase + r, 1);
   locked_.clear();
 }
 
@@ -417,7 +441,7 @@ void DbfTable::commit() {
   } else {
     writeSharedHeaderCount();
   }
-  if (::fdatasync(fd_) != 0) ioError(ErrorId::SyncFailed, path_);
+  if (fileSystem().sync(fd_, true) != 0) ioError(ErrorId::SyncFailed, path_);
   modified_ = false;
 }
 
@@ -458,7 +482,7 @@ std::uint32_t DbfTable::packWhere(const RecordFilter& keep, const std::function<
   out.commit(false);
   int fd = out.releaseFd();
   forgetRanges(this);
-  ::close(fd_);
+  fileSystem().close(fd_);
   fd_ = fd;
   id_ = fileIdOf(fd_, path_.c_str());
   count_ = kept;

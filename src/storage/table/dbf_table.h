@@ -99,6 +99,14 @@ class DbfTable {
   // mode) when something changed since the last commit, then fdatasync.
   void commit();
 
+  // The index files kept with this table (the orders of its work area),
+  // which a journal names so that recovery can repair their keys.
+  void setIndexLister(std::function<std::vector<std::string>()> f) { indexLister_ = std::move(f); }
+  std::vector<std::string> indexPaths() const { return indexLister_ ? indexLister_() : std::vector<std::string>{}; }
+  // Within a journal's unit (journal.h), the records it changed stay
+  // locked when released here; the journal lets them go at its end.
+  void releaseKeptLocks();
+
   // Removes the deleted records: writes the kept ones to a new file beside
   // this one, syncs it, renames it over this one and continues on it.
   // REQUIRES: exclusive (else RuntimeError(Generic) "Exclusive required").
@@ -137,6 +145,10 @@ class DbfTable {
   std::string scratch_;         // the last read, reused
   bool fileLocked_ = false;
   std::vector<std::uint32_t> locked_;
+  std::vector<std::uint32_t> kept_;  // released by the caller, held for the open unit
+  std::function<std::vector<std::string>()> indexLister_;
+  bool keep(std::uint32_t recno);
+  void releaseFileLock();
 };
 
 }  // namespace wb

@@ -1,15 +1,11 @@
 #include "file_util.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <ctime>
 #include <vector>
 
 #include "range_lock.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "table_error.h"
 
@@ -17,18 +13,10 @@ namespace wb {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
+std::string folderOf(const std::string& path) { return folderOfPath(path); }
 
 void syncFolder(const std::string& path) {
-  int d = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) return;
-  ::fsync(d);  // a folder that cannot be synced still holds the renamed file
-  ::close(d);
+  (void)fileSystem().syncFolder(folderOf(path));  // a folder that cannot be synced still holds the renamed file
 }
 
 }  // namespace
@@ -38,20 +26,19 @@ std::string resolvePath(const std::string& path, std::string_view defaultExt) {
   auto slash = p.find_last_of('/');
   std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
   if (base.find('.') == std::string::npos) p += defaultExt;
-  struct stat st {};
-  if (::stat(p.c_str(), &st) == 0) return p;
+  FileStatus st;
+  if (fileSystem().status(p, st) == 0) return p;
   std::string folder = folderOf(p);
   std::string name = slash == std::string::npos ? p : p.substr(p.find_last_of('/') + 1);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return p;
+  std::vector<std::string> names;
+  if (!fileSystem().list(folder, names)) return p;
   std::string found;
-  while (dirent* e = ::readdir(dir)) {
-    if (equalsNoCase(e->d_name, name)) {
-      found = e->d_name;
+  for (const std::string& n : names) {
+    if (equalsNoCase(n, name)) {
+      found = n;
       break;
     }
   }
-  ::closedir(dir);
   if (found.empty()) return p;
   return slash == std::string::npos ? found : p.substr(0, p.find_last_of('/') + 1) + found;
 }
@@ -59,34 +46,26 @@ std::string resolvePath(const std::string& path, std::string_view defaultExt) {
 Ymd todayYmd() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  fileSystem().localTime(static_cast<std::int64_t>(t), tm);
   return Ymd{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
 ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)) {
-  std::vector<char> name(target_.begin(), target_.end());
-  const char suffix[] = ".new-XXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  std::string name = target_ + ".new-XXXXXX";
+  fd_ = fileSystem().createTemporary(name);
   if (fd_ < 0) ioError(ErrorId::FileCreateFailed, target_);
-  temp_ = name.data();
-  ::fchmod(fd_, 0664);
+  temp_ = name;
+  fileSystem().setPermissions(fd_, 0664);
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temp_.c_str());
+  if (fd_ >= 0) fileSystem().close(fd_);
+  if (!committed_) fileSystem().remove(temp_);
 }
 
 void ReplacementFile::flushBuffer() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n =
-        ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(size_ - buffer_.size() + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ioError(ErrorId::FileWriteFailed, target_);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!writeFully(fd_, buffer_.data(), buffer_.size(), size_ - buffer_.size()))
+    ioError(ErrorId::FileWriteFailed, target_);
   buffer_.clear();
 }
 
@@ -98,35 +77,29 @@ void ReplacementFile::write(std::string_view bytes) {
 
 void ReplacementFile::writeAt(std::string_view bytes, std::uint64_t at) {
   flushBuffer();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ioError(ErrorId::FileWriteFailed, target_);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!writeFully(fd_, bytes.data(), bytes.size(), at)) ioError(ErrorId::FileWriteFailed, target_);
   if (at + bytes.size() > size_) size_ = at + bytes.size();
 }
 
 void ReplacementFile::commit(bool refuseIfInUse) {
   flushBuffer();
-  if (::fsync(fd_) != 0) ioError(ErrorId::FileSyncFailed, target_);
+  if (fileSystem().sync(fd_, false) != 0) ioError(ErrorId::FileSyncFailed, target_);
   int old = -1;
   if (refuseIfInUse) {
-    old = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // never waits on a FIFO
+    old = fileSystem().open(target_, kOpenRead | kOpenNoWait);  // never waits on a FIFO
     if (old >= 0 && !tryFlock(old, true)) {
-      ::close(old);
+      fileSystem().close(old);
       raise(ErrorId::TargetInUse, {}, target_);
     }
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (fileSystem().rename(temp_, target_) != 0) {
     int err = errno;
-    if (old >= 0) ::close(old);
+    if (old >= 0) fileSystem().close(old);
     errno = err;
     ioError(ErrorId::FileReplaceFailed, target_);
   }
   committed_ = true;
-  if (old >= 0) ::close(old);
+  if (old >= 0) fileSystem().close(old);
   syncFolder(target_);
 }
 

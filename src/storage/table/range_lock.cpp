@@ -1,15 +1,10 @@
 #include "range_lock.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <map>
 #include <vector>
 
+#include "storage/core/file_system.h"
 #include "table_error.h"
 
 namespace wb {
@@ -26,25 +21,13 @@ struct Held {
 std::map<FileId, std::vector<Held>>& table() {
   static std::map<FileId, std::vector<Held>> t;
   // A child of fork() holds none of its parent's handles: it starts empty.
-  static bool once = (::pthread_atfork(nullptr, nullptr, [] { table().clear(); }), true);
+  static bool once = (whenForked([] { table().clear(); }), true);
   (void)once;
   return t;
 }
 
-bool useOfd = true;  // cleared once the file system refuses OFD locks
-
-int setLock(int fd, short type, std::uint64_t start, std::uint64_t len) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(start);
-  fl.l_len = static_cast<off_t>(len);
-  if (useOfd) {
-    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
-    if (errno != EINVAL) return -1;
-    useOfd = false;
-  }
-  return fcntl(fd, F_SETLK, &fl);
+int setLock(int fd, RangeLock kind, std::uint64_t start, std::uint64_t len) {
+  return fileSystem().lockRange(fd, start, len, kind, false);
 }
 
 // Removes [start, end) from the handle's ranges of one file.
@@ -64,9 +47,9 @@ void subtract(std::vector<Held>& v, const void* handle, std::uint64_t start, std
 }  // namespace
 
 FileId fileIdOf(int fd, const char* path) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) ioError(ErrorId::FileStatusFailed, path);
-  return FileId{st.st_dev, st.st_ino};
+  FileStatus st;
+  if (fileSystem().statusOf(fd, st) != 0) ioError(ErrorId::FileStatusFailed, path);
+  return FileId{st.device, st.inode};
 }
 
 bool tryLockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len, bool write) {
@@ -74,7 +57,7 @@ bool tryLockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len, b
   auto& held = table()[h.file];
   for (const Held& o : held)
     if (o.handle != h.handle && o.start < end && start < o.end && (write || o.write)) return false;
-  if (setLock(h.fd, write ? F_WRLCK : F_RDLCK, start, len) != 0) {
+  if (setLock(h.fd, write ? RangeLock::Write : RangeLock::Read, start, len) != 0) {
     if (errno == EAGAIN || errno == EACCES) return false;
     ioError(ErrorId::LockFailed, {});
   }
@@ -84,7 +67,7 @@ bool tryLockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len, b
 }
 
 void unlockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len) {
-  setLock(h.fd, F_UNLCK, start, len);
+  setLock(h.fd, RangeLock::Unlock, start, len);
   auto it = table().find(h.file);
   if (it == table().end()) return;
   subtract(it->second, h.handle, start, start + len);
@@ -98,11 +81,6 @@ void forgetRanges(const void* handle) {
   }
 }
 
-bool tryFlock(int fd, bool exclusive) {
-  for (;;) {
-    if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
+bool tryFlock(int fd, bool exclusive) { return fileSystem().lockWhole(fd, exclusive) == 0; }
 
 }  // namespace wb

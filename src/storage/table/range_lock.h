@@ -12,16 +12,14 @@
 //
 // Nothing here waits. Not thread-safe: the engine runs on one thread.
 
-#include <sys/types.h>
-
 #include <compare>
 #include <cstdint>
 
 namespace wb {
 
 struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
   auto operator<=>(const FileId&) const = default;
 };
 

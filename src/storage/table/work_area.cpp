@@ -1,14 +1,11 @@
 #include "work_area.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "file_util.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "table_error.h"
 #include "work_areas.h"
@@ -18,9 +15,9 @@ namespace wb {
 namespace {
 
 bool sameFile(const std::string& a, const FileId& id) {
-  struct stat st {};
-  if (::stat(a.c_str(), &st) != 0) return false;
-  return st.st_dev == id.dev && st.st_ino == id.ino;
+  FileStatus st;
+  if (fileSystem().status(a, st) != 0) return false;
+  return st.device == id.dev && st.inode == id.ino;
 }
 
 bool lessEntry(const OrderKey& a, const OrderKey& b) {
@@ -51,6 +48,11 @@ void WorkArea::requireWritable(const char* op) const {
 
 void WorkArea::attach(std::unique_ptr<DbfTable> t, std::string alias) {
   table_ = std::move(t);
+  table_->setIndexLister([this] {
+    std::vector<std::string> paths;
+    for (const Slot& s : orders_) paths.push_back(s.order->path());
+    return paths;
+  });
   alias_ = std::move(alias);
   orders_.clear();
   controlling_ = 0;
@@ -497,6 +499,51 @@ void WorkArea::applyPending() {
   for (Slot& s : orders_) applyPending(s);
 }
 
+void WorkArea::restoreRecord(std::uint32_t recno, std::string_view image) {
+  requireUsed("restore");
+  if (!batching()) raise(ErrorId::LockRequired, {}, table_->path(), "restore");
+  if (image.size() != static_cast<std::size_t>(table_->recordLength()))
+    raise(ErrorId::WrongRecordLength, {}, table_->path(), "restore");
+  flush();
+  applyPending();
+  if (recno == 0 || recno > table_->recordCount()) return;
+  goTo(recno);
+  ensureLoaded();
+  // The index may hold the key of the record as it is, of the image, or of
+  // neither (a crash between a record and its keys): whichever is there
+  // goes, and the image's key goes in.
+  std::vector<std::pair<std::optional<OrderKey>, std::optional<OrderKey>>> keys;
+  const std::string now = buf_;
+  for (const Slot& s : orders_) {
+    std::optional<OrderKey> had = entryFor(s);
+    buf_.assign(image);
+    std::optional<OrderKey> want;
+    try {
+      want = entryFor(s);
+    } catch (...) {
+      buf_ = now;
+      throw;
+    }
+    buf_ = now;
+    keys.emplace_back(std::move(had), std::move(want));
+  }
+  table_->writeRecord(recno, image);
+  buf_.assign(image);
+  orig_ = buf_;
+  dirty_ = fresh_ = false;
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    Order& o = *orders_[i].order;
+    const auto& [had, want] = keys[i];
+    std::vector<OrderKey> out;
+    if (had && o.contains(*had)) out.push_back(*had);
+    if (want && want != had && o.contains(*want)) out.push_back(*want);
+    std::span<const OrderKey> in;
+    if (want) in = {&*want, 1};
+    o.update(out, in);
+  }
+  at_.reset();
+}
+
 void WorkArea::commit() {
   if (!table_) return;
   flush();
@@ -564,8 +611,8 @@ void WorkArea::orderListAdd(const std::string& path) {
   if (!b.open) raise(ErrorId::NoIndexSupport, {}, path, "order list add");
   flush();
   std::string file = resolvePath(path, ".NTX");
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) raise(ErrorId::OrderFileNotFound, {}, file, "order list add");
+  FileStatus st;
+  if (fileSystem().status(file, st) != 0) raise(ErrorId::OrderFileNotFound, {}, file, "order list add");
   std::unique_ptr<Order> o = b.open(file, table_->mode());
   if (!o) raise(ErrorId::OrderFileInUse, {}, file, "order list add");
   slotFor(std::move(o));
@@ -719,9 +766,9 @@ std::vector<WorkArea::Borrowed> WorkArea::borrowOrders(const std::string& file) 
   // would go on reading it (the index refuses the rebuild meanwhile):
   // other areas of this process give theirs up for the time of it.
   std::vector<Borrowed> out;
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return out;
-  const FileId id{st.st_dev, st.st_ino};
+  FileStatus st;
+  if (fileSystem().status(file, st) != 0) return out;
+  const FileId id{st.device, st.inode};
   for (auto& other : owner_.areas_) {
     if (!other || other.get() == this || !other->used()) continue;
     for (std::size_t i = 0; i < other->orders_.size(); ++i) {
@@ -989,7 +1036,7 @@ std::uint32_t WorkArea::packWhere(const DbfTable::RecordFilter& keep) {
   std::vector<std::string> files;
   for (const Slot& sl : orders_) files.push_back(sl.order->path());
   const std::uint32_t removed = table_->packWhere(keep, [&files] {
-    for (const std::string& f : files) ::unlink(f.c_str());
+    for (const std::string& f : files) fileSystem().remove(f);
   });
   rebuildOrders();
   goTop();
@@ -1092,23 +1139,23 @@ std::uint32_t WorkArea::exportDelimited(const std::string& path, const Condition
 std::uint32_t WorkArea::appendFromText(const std::string& path) {
   requireUsed("append from");
   std::string file = resolvePath(path, ".TXT");
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = fileSystem().open(file, kOpenRead);
   if (fd < 0) ioError(ErrorId::OpenFailed, file);
   std::string text;
   char chunk[65536];
   for (;;) {
-    ssize_t r = ::read(fd, chunk, sizeof chunk);
+    std::int64_t r = fileSystem().read(fd, chunk, sizeof chunk, text.size());
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       int err = errno;
-      ::close(fd);
+      fileSystem().close(fd);
       errno = err;
       ioError(ErrorId::ReadFailed, file);
     }
     if (r == 0) break;
     text.append(chunk, static_cast<std::size_t>(r));
   }
-  ::close(fd);
+  fileSystem().close(fd);
   if (auto eofMark = text.find(kDbfEofMark); eofMark != std::string::npos) text.resize(eofMark);
 
   std::uint32_t n = 0;

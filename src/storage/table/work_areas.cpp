@@ -1,12 +1,11 @@
 #include "work_areas.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <atomic>
 
 #include <cerrno>
 
 #include "file_util.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "table_error.h"
 
@@ -248,28 +247,29 @@ void createTable(const std::string& path, std::vector<DbfField> fields) {
 void copyFile(const std::string& source, const std::string& target) {
   std::string src = resolvePath(source, "");
   std::string dst = resolvePath(target, "");
-  int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = fileSystem().open(src, kOpenRead);
   if (fd < 0) ioError(ErrorId::OpenFailed, src);
   if (!tryFlock(fd, false)) {
-    ::close(fd);
+    fileSystem().close(fd);
     raise(ErrorId::SourceInUse, {}, src, "copy file");
   }
   try {
     ReplacementFile out(dst);
     char chunk[65536];
-    for (;;) {
-      ssize_t r = ::read(fd, chunk, sizeof chunk);
+    for (std::uint64_t at = 0;;) {
+      std::int64_t r = fileSystem().read(fd, chunk, sizeof chunk, at);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) ioError(ErrorId::ReadFailed, src);
       if (r == 0) break;
+      at += static_cast<std::uint64_t>(r);
       out.write(std::string_view(chunk, static_cast<std::size_t>(r)));
     }
     out.commit(true);
   } catch (...) {
-    ::close(fd);
+    fileSystem().close(fd);
     throw;
   }
-  ::close(fd);
+  fileSystem().close(fd);
 }
 
 }  // namespace wb

@@ -6,6 +6,7 @@
 #include "ledger/balances.h"
 #include "ledger/record_guard.h"
 #include "orders.h"
+#include "ledger/transaction.h"
 #include "payment.h"
 #include "shell/core/consec.h"
 #include "shell/core/settings.h"
@@ -83,6 +84,9 @@ SaveOutcome saveStep(int kind) {
   }
   WorkArea& a = wdataArea();
   LockRelease release;
+  // The record, its balance rows and audit entries reach the tables
+  // together or not at all.
+  Transaction unit;
   if (step == kStepFirst) {
     ADD_REC(0);
     stat = "1";
@@ -96,6 +100,7 @@ SaveOutcome saveStep(int kind) {
   writeBuffer(kind, stat);
   areas().commitAll();
   if (stat == "2") UPSTATUS(k.code, 1);
+  unit.commit();
   release.armed = false;
   areas().unlockAll();
 

@@ -1,0 +1,111 @@
+#pragma once
+// The journal of an all-or-nothing unit of table changes: a save that
+// writes several records of several tables either reaches every table or,
+// after a crash, a full disk or an I/O error, none.
+//
+// While a unit is open, the engine hands the journal every record before
+// its first overwrite in the unit (the journal writes its before-image and
+// syncs, then the write goes ahead) and every record it appends (after the
+// blank record is written, before any value reaches it). A record changed
+// or appended in the unit stays locked until the unit ends, so nobody
+// builds on a change that may still be undone. commit() empties the
+// journal and syncs: that is the moment the unit is done.
+//
+// A journal file belongs to one process, which holds an exclusive lock on
+// it (lockWhole) for its life. A non-empty journal whose lock is free is
+// hot: its owner died within a unit. Recovery, under the file lock of each
+// table concerned, writes the before-images back, turns the records the
+// unit appended into blank deleted records, and brings every open index
+// of those tables to the keys of the records as they now are (a key the
+// crash left behind is removed, a missing one inserted). Then the journal
+// is removed. Layout: docs/formats/journal.md.
+//
+// One unit at a time per process; the engine is single-threaded.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wb {
+
+class DbfTable;
+
+class Journal {
+ public:
+  // Creates the journal file `path` and locks it for this process; throws
+  // RuntimeError(Io) naming it when that fails.
+  explicit Journal(std::string path);
+  // Closes the file. A unit still open, or one that could not be rolled
+  // back, is left in it, hot, for recovery; an empty journal is removed.
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Lets the file go without a word (the child of a fork(), which shares
+  // the parent's open file): nothing is written, emptied or removed.
+  void detach();
+
+  // Opens a unit and makes this the engine's active journal.
+  // REQUIRES: no unit open in the process.
+  void begin();
+  // Ends the unit as done: empties the journal (synced), releases the
+  // record locks the unit kept. Throws RuntimeError(Io) when the journal
+  // cannot be emptied; the unit is then still open.
+  void commit();
+  // Undoes the open unit from its journal (as recovery does) and ends it.
+  // The caller releases its own locks on the tables first. False when
+  // that could not be done now (the journal then stays for the next
+  // recovery, which any opener runs); never throws.
+  bool rollback();
+  bool open() const { return open_; }
+
+  // Figures of this journal's life, for benchmarks and tests.
+  std::uint64_t syncs() const { return syncs_; }
+
+  // The engine's side (DbfTable).
+  void beforeWrite(DbfTable& t, std::uint32_t recno);
+  void appended(DbfTable& t, std::uint32_t recno);
+  bool keepsLock(const DbfTable& t, std::uint32_t recno) const;
+  std::vector<std::uint32_t> changedRecords(const DbfTable& t) const;  // ascending
+  void forget(const DbfTable& t);
+
+ private:
+  struct Table {
+    std::uint32_t id;
+    std::set<std::uint32_t> records;  // written or appended in the unit
+    std::set<std::uint32_t> appends;
+  };
+  Table& tableOf(DbfTable& t);
+  void add(char kind, const std::string& payload);
+  void sync();
+  void endUnit();
+
+  std::string path_;
+  int fd_ = -1;
+  bool open_ = false;
+  std::uint64_t size_ = 0;
+  std::uint64_t syncs_ = 0;
+  std::uint32_t nextId_ = 1;
+  std::map<const DbfTable*, Table> tables_;
+};
+
+// The journal of the open unit; nullptr outside one.
+Journal* activeJournal();
+
+// A new file name for a journal of this process (ends in ".WBJ"): the
+// machine's name, the process id and a serial number.
+std::string journalFileName();
+
+// Recovers the journal `path` when it is hot; true when it is (now) empty
+// or gone, false when its owner lives or it could not be recovered yet
+// (a table held elsewhere): it then stays for the next opener.
+bool recoverJournal(const std::string& path);
+// Recovers every hot journal (*.WBJ) of `folder`; returns how many were
+// recovered. Journals of living owners are left alone.
+int recoverJournals(const std::string& folder);
+
+}  // namespace wb
