@@ -126,7 +126,10 @@ QWidget* Screen::findIn(const QString& key, bool visibleOnly) const {
     return w;
   if (QWidget* w = pick([&](QWidget* w) { return qobject_cast<QAbstractButton*>(w) && captionOf(w) == want; }))
     return w;
-  if (QWidget* w = pick([&](QWidget* w) { return !w->toolTip().isEmpty() && norm(w->toolTip()) == want; })) return w;
+  // A label may carry the tooltip of the button beside it: the button wins.
+  auto tipIs = [&](QWidget* w) { return !w->toolTip().isEmpty() && norm(w->toolTip()) == want; };
+  if (QWidget* w = pick([&](QWidget* w) { return qobject_cast<QAbstractButton*>(w) && tipIs(w); })) return w;
+  if (QWidget* w = pick(tipIs)) return w;
   if (QWidget* w = pick([&](QWidget* w) { return qobject_cast<QLabel*>(w) && captionOf(w) == want; })) return w;
   if (QWidget* w = pick([&](QWidget* w) { return w->objectName() == key; })) return w;
   return nullptr;

@@ -37,7 +37,7 @@ TEST_F(MoneyDocument, OpeningNamesTheTableItCannotOpen) {
   std::filesystem::remove(root_ + "/data/DETAIL1.DBF");
   EXPECT_FALSE(openMoneyScreen(1, 6));
   ASSERT_EQ(said.messages.size(), 1u) << messages();
-  EXPECT_EQ(said.messages[0].text, th("ไม่พบแฟ้ม ") + th("รายการบันทึกการจ่ายเงิน"));
+  EXPECT_EQ(said.messages[0].text, th("ไม่พบแฟ้ม ") + th("รายการบันทึกการจ่ายเงิน") + "\n" + root_ + "/data/DETAIL1.DBF");
   EXPECT_EQ(areas().find("wdata"), nullptr);
 }
 

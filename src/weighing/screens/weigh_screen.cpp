@@ -233,9 +233,11 @@ void WeighScreen::buildGoods() {
   for (int i = 0; i < 3; ++i) label(175 + 15 * i, 130, vars().text("CADJNAME" + std::to_string(i + 1)));
   label(220, 130, th("น้ำหนักคงเหลือ"));
   s_.dialog().label(240, 0, "", 260, 2).frame();
-  label(250, 15, th("เงินสด"), 50).tooltip(th("จ่ายเงินสด"));
+  // Money comes in on goods returned out and on sales, goes out otherwise.
+  const bool receiving = kind_ == 2 || kind_ == 3;
+  label(250, 15, th("เงินสด"), 50).tooltip(th(receiving ? "รับเงินสด" : "จ่ายเงินสด"));
   label(265, 15, th("ลงบัญชี"), 50).tooltip(th("ลงบัญชี"));
-  label(280, 15, th("เช็ค"), 50).tooltip(th("จ่ายเช็ค"));
+  label(280, 15, th("เช็ค"), 50).tooltip(th(receiving ? "รับเช็ค" : "จ่ายเช็ค"));
   s_.statusText(265, 130, 58, kStateLabel, kBrightRed);
   s_.statusText(265, 190, 58, kCounterLabel, kBrightGreen);
 
@@ -275,8 +277,6 @@ void WeighScreen::buildGoods() {
   s_.field(280, 130, "CCHQ_NO", "@!", kMoney).tooltip(th("เลขที่เช็ค"));
   s_.field(280, 190, "CCHQ_BANK", "@!", kMoney).tooltip(th("ธนาคาร"));
 
-  // Money comes in on goods returned out and on sales, goes out otherwise.
-  const bool receiving = kind_ == 2 || kind_ == 3;
   if (receiving)
     payButtons(250, 1, {"รับเงินสด", "ลงบัญชี", "รับเช็ค"});
   else
@@ -321,8 +321,8 @@ void WeighScreen::buildHire() {
   label(110, 130, th("น้ำหนักสุทธิ"));
   s_.field(110, 190, "CNET", "99,999", kNever).centred();
   s_.dialog().label(130, 0, "", 260, 2).frame();
-  label(140, 15, th("เงินสด"), 50);
-  label(155, 15, th("ลงบัญชี"), 50);
+  label(140, 15, th("เงินสด"), 50).tooltip(th("รับเงินสด"));
+  label(155, 15, th("ลงบัญชี"), 50).tooltip(th("ลงบัญชี"));
   payment(140, 70, "CCASH", 1);
   payment(155, 70, "CDRCR", 2);
   payButtons(140, 5, {"รับเงินสด", "ลงบัญชี"});
