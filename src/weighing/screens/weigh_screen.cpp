@@ -355,6 +355,7 @@ void WeighScreen::browseMode() {
   on[kPrint] = b.print;
   on[kLeave] = b.leave;
   s_.browseMode(on);
+  for (ui::Button* b : {weighIn_, weighOut_}) b->setDefault(false);
 }
 
 void WeighScreen::stepMode(int step) {
@@ -363,6 +364,9 @@ void WeighScreen::stepMode(int step) {
   on[kSave] = c.save;
   on[kCancel] = c.cancel;
   s_.stepMode([&c](int group) { return groupOn(c, group); }, on, step == kStepEdit ? s_.entry("CTICKET") : partyEntry_);
+  // Enter after the last field weighs the truck when a weight is still to come,
+  // rather than landing on a payment button.
+  for (ui::Button* b : {weighIn_, weighOut_}) b->setDefault(b->isEnabled());
 }
 
 void WeighScreen::startStep(bool weigh) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -259,6 +260,29 @@ TEST_F(PurchaseScreen, TheWeightRuleIsCheckedWhenTheWeightIsTaken) {
   EXPECT_TRUE(weighOutOn);
   EXPECT_TRUE(saveOff);
   EXPECT_EQ(records("WDATA1").at(0).at("STAT").text(), "1");
+}
+
+// From the keyboard alone: Enter in the last field of a weigh-out reaches
+// the weigh button, not the payment buttons that come before it.
+TEST_F(PurchaseScreen, EnterAfterTheLastFieldReachesTheWeighButtonOfTheStep) {
+  addRecords("WDATA1", {waiting("000001", "KK-1")});
+  ui::Robot robot(10000);
+  bool onWeighOut = false, weighInDefault = true;
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(kWeigh); });
+  robot.step(kTruck, [&](ui::Screen& s) {
+    s.type("CTRKINPUT", "KK-1");
+    s.press(kOk);
+  });
+  robot.step(kScreen, [&](ui::Screen& s) {
+    s.key("CCHQ_BANK", Qt::Key_Return);
+    onWeighOut = s.focused(u8("ชั่งรถออก"));
+    weighInDefault = qobject_cast<QPushButton*>(s.find(u8("ชั่งรถเข้า")))->isDefault();
+    s.press(kCancel);
+    s.press(kLeave);
+  });
+  run(robot, 5);
+  EXPECT_TRUE(onWeighOut);
+  EXPECT_FALSE(weighInDefault);
 }
 
 TEST_F(PurchaseScreen, RightsLevelsSwitchTheTools) {
