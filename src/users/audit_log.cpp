@@ -1,6 +1,8 @@
 #include "audit_log.h"
 
 #include "audit.h"
+
+#include <iterator>
 #include "storage/catalog/opening.h"
 #include "storage/core/error.h"
 #include "storage/core/file_system.h"
@@ -50,8 +52,16 @@ bool auditFind(std::string_view text) {
   if (wanted.empty() || !a) return false;
   const std::uint32_t start = a->recno();
   if (!a->eof()) {
-    for (a->skip(1); !a->eof(); a->skip(1))
-      if (auditEntryText(*a).find(wanted) != std::string::npos) return true;
+    // The fields are looked up once; each entry's text is made in one buffer.
+    const int date = a->fieldIndex("DATE");
+    int fields[std::size(kEntryFields)];
+    for (std::size_t i = 0; i < std::size(kEntryFields); ++i) fields[i] = a->fieldIndex(kEntryFields[i]);
+    std::string entry;
+    for (a->skip(1); !a->eof(); a->skip(1)) {
+      entry = DTOC(a->field(date).dateValue());
+      for (int f : fields) entry += a->fieldBytes(f);
+      if (upper(entry).find(wanted) != std::string::npos) return true;
+    }
   }
   prompter().info(th(kMsgAuditNotFound), th(kTitleAuditFind));
   a->goTo(start);

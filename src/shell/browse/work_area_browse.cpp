@@ -1,5 +1,7 @@
 #include "work_area_browse.h"
 
+#include <cstdlib>
+
 #include "shell/core/text_helpers.h"
 #include "storage/core/error.h"
 #include "storage/core/order.h"
@@ -23,45 +25,104 @@ bool WorkAreaBrowse::select() const {
   return true;
 }
 
+namespace {
+
+// Rows read between two refreshes before the oldest reading is dropped; a
+// long scroll need not keep every row it passed.
+constexpr std::size_t kRowsKept = 4096;
+
+bool hasPrefix(const OrderKey& e, const std::string& prefix) { return e.key.compare(0, prefix.size(), prefix) == 0; }
+
+}  // namespace
+
 void WorkAreaBrowse::reload() {
-  rows_.clear();
-  rowOf_.clear();
+  seen_.clear();
+  first_ = 0;
+  count_ = 0;
   WorkArea* a = area();
   if (!a) return;
   try {
-    // The order alone gives the rows; no record is read until it is shown.
-    if (Order* o = a->orderAt(a->order())) {
-      const auto inRange = [&](const OrderKey& e) { return e.key.compare(0, prefix_.size(), prefix_) == 0; };
-      for (auto e = prefix_.empty() ? o->first() : o->seek(prefix_, false).entry; e && inRange(*e); e = o->next(*e))
-        rows_.emplace_back(e->recno);
+    Order* o = a->orderAt(a->order());
+    if (!o) {
+      count_ = static_cast<int>(a->recordCount());
+    } else if (prefix_.empty()) {
+      count_ = static_cast<int>(o->count());
     } else {
-      const std::uint32_t n = a->recordCount();
-      for (std::uint32_t r = 1; r <= n; ++r) rows_.emplace_back(r);
+      // A document's lines: few, counted by walking them.
+      std::optional<OrderKey> e = o->seek(prefix_, false).entry;
+      if (!e || !hasPrefix(*e, prefix_)) return;
+      const std::uint32_t from = o->position(*e);
+      if (from == 0) return;
+      first_ = from - 1;
+      for (; e && hasPrefix(*e, prefix_); e = o->next(*e)) ++count_;
     }
   } catch (const RuntimeError&) {
-    // A damaged index shows what was read; the screen's own operations
+    // A damaged index shows what was counted; the screen's own operations
     // report the damage through the error handler.
   }
-  for (std::size_t i = 0; i < rows_.size(); ++i) rowOf_[rows_[i].recno] = static_cast<int>(i);
 }
 
 int WorkAreaBrowse::rowCount() {
   reload();
-  return static_cast<int>(rows_.size());
+  return count_;
+}
+
+std::uint32_t WorkAreaBrowse::recnoAt(WorkArea& a, int row) {
+  if (row < 0 || row >= count_) return 0;
+  if (auto it = seen_.find(row); it != seen_.end() && it->second.recno) return it->second.recno;
+  if (!a.orderAt(a.order())) return static_cast<std::uint32_t>(row) + 1;
+  // Stepping through the order from the nearest row already placed: the
+  // first, the last, the current one or one read before.
+  int from = 0;
+  std::uint32_t fromRecno = 0;  // 0: the first row, found from the top
+  const int current = currentRow();
+  if (current >= 0 && std::abs(row - current) < row) {
+    from = current;
+    fromRecno = a.recno();
+  }
+  for (const auto& [r, seen] : seen_)
+    if (seen.recno && std::abs(row - r) < std::abs(row - from)) {
+      from = r;
+      fromRecno = seen.recno;
+    }
+  const bool fromBottom = prefix_.empty() && count_ - 1 - row < std::abs(row - from);
+  const std::uint32_t back = a.eof() ? 0 : a.recno();  // 0: the phantom again
+  std::uint32_t found = 0;
+  try {
+    if (fromBottom) {
+      a.goBottom();
+      from = count_ - 1;
+    } else if (fromRecno) {
+      a.goTo(fromRecno);
+    } else if (prefix_.empty()) {
+      a.goTop();
+    } else {
+      a.seekKey(prefix_);
+    }
+    if (row != from) a.skip(row - from);
+    found = a.eof() ? 0 : a.recno();
+  } catch (const RuntimeError&) {}
+  a.goTo(back);
+  return found;
 }
 
 int WorkAreaBrowse::currentRow() {
   WorkArea* a = area();
   if (!a || a->eof()) return -1;
-  auto it = rowOf_.find(a->recno());
-  return it == rowOf_.end() ? -1 : it->second;
+  try {
+    const std::uint32_t pos = a->keyPosition();
+    if (pos <= first_ || pos > first_ + static_cast<std::uint32_t>(count_)) return -1;
+    return static_cast<int>(pos - first_ - 1);
+  } catch (const RuntimeError&) {
+    return -1;
+  }
 }
 
 void WorkAreaBrowse::goToRow(int row) {
   WorkArea* a = area();
-  if (!a || row < 0 || row >= static_cast<int>(rows_.size())) return;
+  if (!a || row < 0 || row >= count_) return;
   try {
-    a->goTo(rows_[static_cast<std::size_t>(row)].recno);
+    if (const std::uint32_t r = recnoAt(*a, row)) a->goTo(r);
   } catch (const RuntimeError&) {}
 }
 
@@ -84,12 +145,18 @@ void WorkAreaBrowse::readCurrent(WorkArea& a, Row& r) {
 }
 
 WorkAreaBrowse::Row* WorkAreaBrowse::load(int row) {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-  Row& r = rows_[static_cast<std::size_t>(row)];
-  if (r.loaded) return &r;
+  if (row < 0 || row >= count_) return nullptr;
+  if (auto it = seen_.find(row); it != seen_.end() && it->second.loaded) return &it->second;
   WorkArea* a = area();
   if (!a) return nullptr;
+  if (seen_.size() >= kRowsKept) seen_.clear();
+  Row& r = seen_[row];
   try {
+    if (!r.recno) r.recno = recnoAt(*a, row);
+    if (!r.recno) {
+      r.loaded = true;  // the index changed under the browse: shown empty until the next refresh
+      return &r;
+    }
     if (!a->eof() && a->recno() == r.recno) {
       readCurrent(*a, r);
     } else {

@@ -7,12 +7,14 @@
 //
 // Painting reads rows other than the current one: it moves the record
 // pointer there and back, so the current record, and the phantom record
-// past the end, are the same afterwards. The rows (record numbers in
-// order) and the cells are read again on every refresh of the browse;
-// between refreshes the cells shown come from that reading.
+// past the end, are the same afterwards. Only the rows shown are read: a
+// row is a place in the order, found through the index's own counts, and
+// the rows read are kept until the next refresh of the browse, which
+// counts the rows again.
 
 #include <QColor>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,13 +48,14 @@ class WorkAreaBrowse : public ui::BrowseSource {
 
  private:
   struct Row {
-    explicit Row(std::uint32_t r) : recno(r) {}
-    std::uint32_t recno;
+    std::uint32_t recno = 0;
     bool loaded = false;
     bool deleted = false;
     std::vector<std::string> cells;
   };
   void reload();
+  // The record number of `row`, or 0 when there is none.
+  std::uint32_t recnoAt(WorkArea& a, int row);
   Row* load(int row);
   void readCurrent(WorkArea& a, Row& r);
 
@@ -60,8 +63,11 @@ class WorkAreaBrowse : public ui::BrowseSource {
   std::string prefix_;
   std::vector<ui::BrowseColumn> columns_;
   QColor background_;
-  std::vector<Row> rows_;
-  std::unordered_map<std::uint32_t, int> rowOf_;
+  // Rows are the order's positions first_ + 1 .. first_ + count_ (record
+  // numbers in natural order).
+  std::uint32_t first_ = 0;
+  int count_ = 0;
+  std::unordered_map<int, Row> seen_;
 };
 
 }  // namespace wb

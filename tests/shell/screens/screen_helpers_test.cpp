@@ -144,6 +144,47 @@ TEST_F(BrowseHelpers, RowsFollowTheRecordsAndDeletedOnesAreRed) {
   EXPECT_EQ(party().recno(), 10u);
 }
 
+TEST_F(BrowseHelpers, RowsInAnOrderAndUnderAKeyPrefixReadInAnySequence) {
+  party().createIndex(tables() + "/PARTYNAM", "NAME");
+  // The names in index order, as a walk of the area gives them.
+  std::vector<std::string> names;
+  for (party().goTop(); !party().eof(); party().skip(1)) names.push_back(party().field("NAME").text());
+  const std::vector<std::string> rice(names.end() - 4, names.end());
+  ASSERT_EQ(rice.front(), "rice mill 0003      ");
+
+  struct Case {
+    std::string prefix;
+    std::vector<std::string> rows;
+  };
+  for (const Case& c : {Case{"", names}, Case{"rice", rice}, Case{"nobody", {}}}) {
+    SCOPED_TRACE(c.prefix);
+    ui::BrowseColumn name{"NAME", "NAME", 100};
+    WorkAreaBrowse source("party", {{"CODE", "CODE", 30}, name});
+    source.setKeyPrefix(c.prefix);
+    party().goTo(12);
+    ASSERT_EQ(source.rowCount(), static_cast<int>(c.rows.size()));
+    // Far rows first, then back and forth, so rows are placed from the
+    // top, the bottom, the current record and rows read before.
+    const int n = static_cast<int>(c.rows.size());
+    std::vector<int> sequence;
+    for (int r : {n - 1, 0, n / 2, n - 3, 1, n / 2 + 1})
+      if (r >= 0 && r < n) sequence.push_back(r);
+    for (int r = 0; r < n; ++r) sequence.push_back(r);
+    for (int r : sequence) EXPECT_EQ(source.cellText(r, name, 1), c.rows[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(party().recno(), 12u);
+    if (n == 0) continue;
+    source.goToRow(n - 1);
+    EXPECT_EQ(party().field("NAME").text(), c.rows.back());
+    EXPECT_EQ(source.currentRow(), n - 1);
+  }
+  // A record outside the prefix's rows is on no row.
+  WorkAreaBrowse lines("party", {{"NAME", "NAME", 100}});
+  lines.setKeyPrefix("rice");
+  party().goTo(1);
+  lines.rowCount();
+  EXPECT_EQ(lines.currentRow(), -1);
+}
+
 TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchRoundTheWholeTable) {
   std::vector<std::uint32_t> visits;
   withBrowse(
