@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -22,7 +23,7 @@
 namespace wb {
 namespace {
 
-struct Run {
+struct AdminRun {
   int status;
   std::string out, err;
 };
@@ -36,14 +37,14 @@ std::string readAll(const std::string& path) {
 
 class StressTool : public ::testing::Test {
  protected:
-  Run admin(const std::string& args) {
+  AdminRun admin(const std::string& args) {
     const std::string out = scratch_ / "stdout", err = scratch_ / "stderr";
     // A run that hangs is killed and shows as status 124.
     const int rc = std::system(
         ("timeout -s KILL 120 " + std::string(WB_ADMIN_BIN) + " " + args + " </dev/null >" + out + " 2>" + err)
             .c_str());
     const int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return Run{status == 137 ? 124 : status, readAll(out), readAll(err)};
+    return AdminRun{status == 137 ? 124 : status, readAll(out), readAll(err)};
   }
   std::string dir() const { return scratch_ / "station"; }
 
@@ -57,17 +58,19 @@ int figure(const std::string& out, const std::string& name) {
 }
 
 TEST_F(StressTool, KilledStationsLeaveEveryTableWhole) {
-  const Run r = admin(dir() + " --stations 3 --saves 40 --kill-every 1");
+  const AdminRun r = admin("stress " + dir() + " --stations 3 --saves 40 --kill-every 1");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(figure(r.out, "saves in"), 120) << r.out;
   EXPECT_EQ(figure(r.out, "mismatches"), 0) << r.out << r.err;
   EXPECT_EQ(figure(r.out, "station errors"), 0) << r.out << r.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex("in ([0-9.]+) s"))) << r.out;
-  if (std::stod(m[1]) >= 2) EXPECT_GE(figure(r.out, "kills"), 1) << r.out;
+  if (std::stod(m[1]) >= 2) {
+    EXPECT_GE(figure(r.out, "kills"), 1) << r.out;
+  }
 
   // The installation as any administrator finds it afterwards.
-  const Run verify = admin("verify --settings " + dir() + "/TRUCK.INI");
+  const AdminRun verify = admin("verify --settings " + dir() + "/TRUCK.INI");
   EXPECT_EQ(verify.status, 0) << verify.out;
   EXPECT_EQ(verify.out.find("RECOVER"), std::string::npos) << "recovered already: " << verify.out;
 }
@@ -75,7 +78,7 @@ TEST_F(StressTool, KilledStationsLeaveEveryTableWhole) {
 // A finished weighing and its tables made wrong behind the engine's back:
 // the checks of the end must say so.
 TEST_F(StressTool, ChecksCatchWrongBalancesAndTickets) {
-  const Run made = admin(dir() + " --stations 2 --saves 30");
+  const AdminRun made = admin("stress " + dir() + " --stations 2 --saves 30");
   ASSERT_EQ(made.status, 0) << made.out << made.err;
 
   struct Fault {
@@ -122,12 +125,12 @@ TEST_F(StressTool, ChecksCatchWrongBalancesAndTickets) {
       w.close("BAD");
     }
 
-    const Run r = admin(copy + " --check-only");
+    const AdminRun r = admin("stress " + copy + " --check-only");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_GE(figure(r.out, "mismatches"), 1) << r.out;
     EXPECT_NE(r.err.find(fault.said), std::string::npos) << r.err;
   }
-  const Run sound = admin(dir() + " --check-only");
+  const AdminRun sound = admin("stress " + dir() + " --check-only");
   EXPECT_EQ(sound.status, 0) << sound.out << sound.err;
 }
 
