@@ -146,6 +146,12 @@ Entry& Entry::keepColoursWhenDisabled() {
   return *this;
 }
 
+Entry& Entry::blankZeroWhile(std::function<bool()> blank) {
+  blankZero_ = std::move(blank);
+  showAtRest();
+  return *this;
+}
+
 void Entry::refresh() {
   rebuildRules();
   editing_ = false;
@@ -155,7 +161,9 @@ void Entry::refresh() {
 }
 
 void Entry::showAtRest() {
-  setText(rules_->displayText(wb::vars().get(var_)));
+  const wb::Value v = wb::vars().get(var_);
+  const bool blank = blankZero_ && v.isNumber() && v.number() == 0 && blankZero_();
+  setText(blank ? QString() : rules_->displayText(v));
   setCursorPosition(0);
 }
 

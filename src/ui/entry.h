@@ -33,6 +33,9 @@ class Entry : public QLineEdit, public ControlBase<Entry> {
   Entry& width(int bytes);
   // A disabled field shows its normal colours instead of grey.
   Entry& keepColoursWhenDisabled();
+  // While `blank` holds, a value of 0 shows as an empty field at rest (a
+  // figure not yet known); the variable keeps its value and editing shows it.
+  Entry& blankZeroWhile(std::function<bool()> blank);
 
   void refresh() override;
   const EntryRules& rules() const { return *rules_; }
@@ -70,6 +73,7 @@ class Entry : public QLineEdit, public ControlBase<Entry> {
   std::string mask_;
   int width_ = -1;  // -1: from the variable
   std::function<bool()> valid_;
+  std::function<bool()> blankZero_;
   bool editing_ = false;
   bool dirty_ = false;
   bool inLeave_ = false;

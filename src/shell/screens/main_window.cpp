@@ -22,8 +22,10 @@
 #include "shell/core/settings.h"
 #include "shell/core/sound.h"
 #include "storage/core/text.h"
+#include "ui/blocked_close.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
+#include "ui/messages.h"
 #include "ui/qt_text.h"
 
 namespace wb {
@@ -101,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildToolbar();
   buildPicture();
   buildMessageBar();
+  ui::watchBlockedClose(this, [] { ui::alert(th(kMsgCloseScreenFirst), th(kTitleCloseScreenFirst)); });
 }
 
 MainWindow::~MainWindow() {

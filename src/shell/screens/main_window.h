@@ -2,7 +2,8 @@
 // The main window (OWND): title, the menu bar of BUILDMENU, the toolbar,
 // the main picture with SAYTEXT and MAPSEL, and the message bar with the
 // resting text, the clock and the date. Closing it, by any way, asks
-// FINISH first.
+// FINISH first; its close box while a screen is open says to close the
+// screen first.
 
 #include <QMainWindow>
 #include <string>
@@ -18,6 +19,10 @@ class Bitmap;
 }
 
 namespace wb {
+
+// The close box pressed while a screen is open over the window (UTF-8).
+inline constexpr const char* kMsgCloseScreenFirst = "กรุณาปิดหน้าจอที่เปิดอยู่ก่อนออกจากโปรแกรม";
+inline constexpr const char* kTitleCloseScreenFirst = "  ส่วนแจ้งข่าวสาร";
 
 // One toolbar button.
 struct ToolbarButton {

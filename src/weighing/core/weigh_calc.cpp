@@ -33,13 +33,6 @@ std::string stored(const char* field) {
   return a->field(field).text();
 }
 
-// The figures are live in the second weighing once the weigh-out was
-// taken, and on a finished record.
-bool figuresLive() {
-  if (num("CSTEP") == 2) return num("CWOUT") != 0;
-  return trim(stored("STAT")) == "2";
-}
-
 void selectWdata() {
   if (areas().areaNumber(kWdata) != 0) areas().select(kWdata);
 }
@@ -84,6 +77,11 @@ void applyPrice() {
 }
 
 }  // namespace
+
+bool figuresLive() {
+  if (num("CSTEP") == 2) return num("CWOUT") != 0;
+  return trim(stored("STAT")) == "2";
+}
 
 void WEIGHCALC(int kind, bool refresh, int /*position*/) {
   const WeighingKind& k = weighingKind(kind);

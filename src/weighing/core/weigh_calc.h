@@ -23,6 +23,12 @@ enum ChainPosition {
   kPosAdjustM3 = 12,
 };
 
+// Whether the weighed figures (net weight, quantity, amount and its
+// payment split) stand for a real weighing: in the second weighing once
+// its weigh-out is taken (CWOUT not 0), else when the current record's
+// stored STAT is "2". Until then they are 0 and a screen shows them blank.
+bool figuresLive();
+
 // CNET, CQTY and CAMOUNT for kinds 1-4, only CNET for kind 5. They are
 // computed only in the second weighing (CSTEP 2) once its weigh-out is
 // taken (CWOUT not 0), or on a record whose stored STAT is "2" outside the

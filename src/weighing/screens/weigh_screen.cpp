@@ -52,6 +52,17 @@ enum Group {
   kWeighOutButton
 };
 
+// Net weight, quantity, amount and payment split mean nothing before the
+// weigh-out: shown blank, not as 0. A record that cannot be read shows its
+// figures as they are.
+bool notWeighed() {
+  try {
+    return !figuresLive();
+  } catch (...) {
+    return false;
+  }
+}
+
 bool groupOn(const StepControls& c, int group) {
   switch (group) {
     case kTicketTruckDayIn: return c.ticketTruckDayIn;
@@ -139,14 +150,14 @@ ui::Entry& WeighScreen::code(int row, int col, const char* buffer, CodeFieldSpec
 }
 
 ui::Entry& WeighScreen::payment(int row, int col, const char* buffer, int which) {
-  const int layout = weighingKind(kind_).goods ? 1 : 2;
-  return s_
-      .field(row, col, buffer, "999,999,999.99", kMoney, 58,
-             [this, layout, which] {
-               PAYMENT(layout, which);
-               refreshPayment();
-             })
-      .centred();
+  const bool goods = weighingKind(kind_).goods;
+  ui::Entry& e = s_.field(row, col, buffer, "999,999,999.99", kMoney, 58, [this, layout = goods ? 1 : 2, which] {
+                     PAYMENT(layout, which);
+                     refreshPayment();
+                   }).centred();
+  // The hire fee is typed, so its split is known before the weigh-out.
+  if (goods) e.blankZeroWhile(notWeighed);
+  return e;
 }
 
 void WeighScreen::refreshPayment() {
@@ -261,16 +272,16 @@ void WeighScreen::buildGoods() {
   recalc(80, 190, "CREMARK2", "", kHeader, kPosRemark2);
   recalc(95, 190, "CREMARK3", "", kHeader, kPosRemark3);
   weightRows(125);
-  s_.field(160, 190, "CNET", "99,999", kNever).centred();
+  s_.field(160, 190, "CNET", "99,999", kNever).centred().blankZeroWhile(notWeighed);
   recalc(175, 190, "CADJ_W1", "99,999.99", kMoney, kPosAdjustW1).centred();
   recalc(190, 190, "CADJ_W2", "99,999.99", kMoney, kPosAdjustW2).centred();
   recalc(205, 190, "CADJ_W3", "99,999.99", kMoney, kPosAdjustW3).centred();
-  s_.field(220, 190, "CQTY", "99,999.99", kNever).centred();
+  s_.field(220, 190, "CQTY", "99,999.99", kNever).centred().blankZeroWhile(notWeighed);
   recalc(160, 70, "CPRICE", "999,999,999.999", kMoney, kPosPrice).centred();
   recalc(175, 70, "CADJ_M1", "999,999,999.99", kMoney, kPosAdjustM1).centred();
   recalc(190, 70, "CADJ_M2", "999,999,999.99", kMoney, kPosAdjustM2).centred();
   recalc(205, 70, "CADJ_M3", "999,999,999.99", kMoney, kPosAdjustM3).centred();
-  s_.field(220, 70, "CAMOUNT", "999,999,999.99", kNever).centred();
+  s_.field(220, 70, "CAMOUNT", "999,999,999.99", kNever).centred().blankZeroWhile(notWeighed);
   payment(250, 70, "CCASH", 1);
   payment(265, 70, "CDRCR", 2);
   payment(280, 70, "CCHEQUE", 3);
@@ -319,7 +330,7 @@ void WeighScreen::buildHire() {
   // The fee: its split follows it at once.
   s_.field(110, 70, "CAMOUNT", "999,999,999.99", kMoney, 58, [] { defaultPaymentSplit(5); }).centred();
   label(110, 130, th("น้ำหนักสุทธิ"));
-  s_.field(110, 190, "CNET", "99,999", kNever).centred();
+  s_.field(110, 190, "CNET", "99,999", kNever).centred().blankZeroWhile(notWeighed);
   s_.dialog().label(130, 0, "", 260, 2).frame();
   label(140, 15, th("เงินสด"), 50).tooltip(th("รับเงินสด"));
   label(155, 15, th("ลงบัญชี"), 50).tooltip(th("ลงบัญชี"));

@@ -60,6 +60,15 @@ class RecordingOutput : public DocumentOutput {
 
 QString shown(ui::Screen& s, const char* key) { return s.text(QString::fromLatin1(key)).trimmed(); }
 
+// The figures that mean nothing before the weigh-out, as the screen shows them.
+const char* const kFigures[] = {"CNET", "CQTY", "CAMOUNT", "CCASH", "CDRCR", "CCHEQUE"};
+std::vector<QString> figures(ui::Screen& s) {
+  std::vector<QString> out;
+  for (const char* f : kFigures) out.push_back(shown(s, f));
+  return out;
+}
+const std::vector<QString> kBlankFigures(std::size(kFigures));
+
 class PurchaseScreen : public WeighingTest {
  protected:
   void SetUp() override {
@@ -151,8 +160,10 @@ TEST_F(PurchaseScreen, CarriesATruckThroughBothWeighings) {
     weightIn = shown(s, "CWIN");
     s.press(kSave);
   });
+  std::vector<QString> figuresWaiting, figuresBeforeOut, figuresAfterOut;
   robot.step(kScreen, [&](ui::Screen& s) {
     stateAfterIn = shown(s, "CSTAT");
+    figuresWaiting = figures(s);
     vars().set("CDEVICE1", empty.path());
     s.press(kWeigh);
   });
@@ -164,11 +175,13 @@ TEST_F(PurchaseScreen, CarriesATruckThroughBothWeighings) {
   bool weighInOff = false;
   robot.step(kScreen, [&](ui::Screen& s) {
     secondTicket = shown(s, "CTICKET");
+    figuresBeforeOut = figures(s);
     weighInOff = !s.enabled(u8("ชั่งรถเข้า"));
     s.press(u8("ชั่งรถออก"));
   });
   QString net, qty, amount, onAccount;
   robot.step(kScreen, [&](ui::Screen& s) {
+    figuresAfterOut = figures(s);
     net = shown(s, "CNET");
     price = shown(s, "CPRICE");
     s.type("CADJ_W1", "30");
@@ -198,6 +211,10 @@ TEST_F(PurchaseScreen, CarriesATruckThroughBothWeighings) {
   EXPECT_EQ(weightIn, "15,230");
   EXPECT_EQ(stateAfterIn, u8("รอชั่งออก"));
   EXPECT_EQ(secondTicket, "000001");
+  EXPECT_EQ(figuresWaiting, kBlankFigures);
+  EXPECT_EQ(figuresBeforeOut, kBlankFigures);
+  // Taken: every figure shown, a split of 0 as 0.00.
+  EXPECT_EQ(figuresAfterOut, (std::vector<QString>{"7,630", "7,630.00", "64,855.00", "64,855.00", "0.00", "0.00"}));
   EXPECT_TRUE(weighInOff);
   EXPECT_EQ(net, "7,630");
   EXPECT_EQ(price, "8.500");
@@ -256,7 +273,7 @@ TEST_F(PurchaseScreen, TheWeightRuleIsCheckedWhenTheWeightIsTaken) {
   ASSERT_EQ(robot.boxes().size(), 1u);
   EXPECT_EQ(robot.boxes()[0].text, th(kMsgInBelowOut));
   EXPECT_EQ(weightOut, "0");
-  EXPECT_EQ(net, "0");
+  EXPECT_EQ(net, "");
   EXPECT_TRUE(weighOutOn);
   EXPECT_TRUE(saveOff);
   EXPECT_EQ(records("WDATA1").at(0).at("STAT").text(), "1");
