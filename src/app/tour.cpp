@@ -27,6 +27,7 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
+#include "money/screens/money_tour.h"
 #include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
@@ -249,7 +250,8 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 
 // The screens of the feature folders, in the order the tour visits them:
 // each code table's browse and editor, a truck bought in and one of each
-// other weighing kind, the audit list.
+// other weighing kind, a payment of the purchase and a receipt, the audit
+// list.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -269,6 +271,7 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     tourPurchase(r, *this, title, scale);
     tourOtherKinds(r, *this, title, scale,
                    [](QWidget* window, const char* item) { triggerMenu(window, "บันทึกการชั่งรถ", item); });
+    tourMoney(r, *this, title);
   } else {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
   }

@@ -3,6 +3,7 @@
 #include "ledger/balances.h"
 #include "ledger/money_compare.h"
 #include "ledger/record_guard.h"
+#include "ledger/transaction.h"
 #include "link_key.h"
 #include "money_document.h"
 #include "money_kinds.h"
@@ -124,6 +125,9 @@ std::vector<std::string> applySelection(int kind) {
   }
   WorkArea& d = wdataArea();
   if (rows.empty() || d.eof()) return skipped;
+  // Every line, the weighings it settles, their balance rows and the
+  // document's total go together or not at all.
+  Transaction unit;
   if (!lockLiveDocument()) return skipped;
   const std::string party = d.field("COMPANY").text();
   const std::string indent = d.field("INDENT").text();
@@ -162,6 +166,7 @@ std::vector<std::string> applySelection(int kind) {
   vars().set("CAMOUNT", Value(t.amount));
   vars().set("NITEM", Value(t.count));
   wdataArea().unlock();
+  unit.commit();
   if (!skipped.empty()) {
     std::string list;
     for (const std::string& s : skipped) list += (list.empty() ? "" : ", ") + s;

@@ -8,6 +8,7 @@
 #include "ledger/record_guard.h"
 #include "ledger/record_view.h"
 #include "ledger/screen_step.h"
+#include "ledger/transaction.h"
 #include "link_key.h"
 #include "money_kinds.h"
 #include "money_lines.h"
@@ -242,6 +243,11 @@ bool MNSAVE(int kind) {
     wdataArea();
     if (!taken || *taken == kNoNumber) return false;
     number = *taken;
+  }
+  // The document and its balance rows reach the tables together or not at
+  // all (a number taken above stays used, as a weighing's does).
+  Transaction unit;
+  if (append) {
     takeLinkKey(lineArea(), d, std::string(), [&](const std::string& key) {
       areas().select(d.number());
       ADD_REC(0);
@@ -278,6 +284,7 @@ bool MNSAVE(int kind) {
   UPSTATUS(k.code, 1);
   wdataArea();
   d.unlock();
+  unit.commit();
   gCancelPlace = placeOf(d);
   v.set("CPOS", Value(static_cast<double>(d.recno())));
   setStep(0);
@@ -311,6 +318,9 @@ bool deleteDocument(int kind) {
   const RecordState seen = recordState(d);
   const bool undelete = seen.deleted;
   if (!prompter().noYes(th(undelete ? kAskUndelete : kAskDelete), th(kTitleConfirm))) return false;
+  // The document, its lines, their balance rows and the audit entry go
+  // together or not at all.
+  Transaction unit;
   if (!lockUnchanged(d, seen)) return false;
   const std::string indent = d.field("INDENT").text();
   const std::string party = d.field("COMPANY").text();
@@ -390,6 +400,7 @@ bool deleteDocument(int kind) {
   d.unlock();
   auditAddTexts(std::string(k.code) + "-" + ticket, ticket, std::string(10, ' '),
                 th(undelete ? kAuditUndeleted : kAuditDeleted), k.code);
+  unit.commit();
   wdataArea();
   return true;
 }

@@ -4,6 +4,7 @@
 #include "ledger/money_compare.h"
 #include "ledger/record_delete.h"
 #include "ledger/record_guard.h"
+#include "ledger/transaction.h"
 #include "link_key.h"
 #include "money_document.h"
 #include "money_kinds.h"
@@ -151,6 +152,9 @@ bool addLine(int kind, const LineValues& v) {
     weighingMissing();
     return false;
   }
+  // The line, the document's total and the balance rows go together or
+  // not at all.
+  Transaction unit;
   if (!lockLiveDocument()) return false;
   if (settles && !settledWeighing(v, party, true)) {
     releaseAll();
@@ -176,6 +180,7 @@ bool addLine(int kind, const LineValues& v) {
   UPSTATUS(k.detailCode, 1);
   retotal(indent);
   releaseAll();
+  unit.commit();
   lineArea().goTo(added);
   return true;
 }
@@ -201,6 +206,9 @@ bool editLine(int kind, const LineValues& seen, const LineValues& v) {
     return false;
   }
   const std::uint32_t line = l.recno();
+  // The line, the document's total and the balance rows go together or
+  // not at all.
+  Transaction unit;
   if (!lockLiveDocument()) return false;
   areas().select(l.number());
   l.goTo(line);
@@ -232,6 +240,7 @@ bool editLine(int kind, const LineValues& seen, const LineValues& v) {
   UPSTATUS(k.detailCode, 1);
   retotal(d.field("INDENT").text());
   releaseAll();
+  unit.commit();
   lineArea().goTo(line);
   return true;
 }
@@ -243,6 +252,9 @@ bool switchLine(std::string_view detailCode, const LineValues& seen, bool seenDe
   WorkArea& l = lineArea();
   if (d.eof() || l.eof()) return false;
   const std::uint32_t line = l.recno();
+  // The line, the document's total and the balance rows go together or
+  // not at all.
+  Transaction unit;
   if (!lockLiveDocument()) return false;
   areas().select(l.number());
   l.goTo(line);
@@ -278,6 +290,7 @@ bool switchLine(std::string_view detailCode, const LineValues& seen, bool seenDe
   }
   if (money) retotal(indent);
   releaseAll();
+  unit.commit();
   lineArea().goTo(line);
   return true;
 }

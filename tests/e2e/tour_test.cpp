@@ -62,9 +62,15 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "54-sale-order-used-up.png",
                                 "55-return-in.png",
                                 "56-hire.png",
-                                "57-audit-list.png",
-                                "58-audit-range.png",
-                                "59-exit.png"};
+                                "57-payment-line.png",
+                                "58-payment-selection.png",
+                                "59-payment.png",
+                                "60-payment-guard.png",
+                                "61-payment-balanced.png",
+                                "62-receipt.png",
+                                "63-audit-list.png",
+                                "64-audit-range.png",
+                                "65-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -108,6 +114,20 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                  {"Ticket32-000001.pdf", {"70-1234", "7,630", "95,375.00"}},
                  {"Ticket42-000001.pdf", {"630", "7,875.00"}},
                  {"Ticket52-000001.pdf", {"26,800", "200.00"}}};
+  // The payment of the purchase's rest on account (95,000 less 10,000 in
+  // cash) and the receipt of an adjustment, printed.
+  const struct {
+    const char* file;
+    std::vector<std::string> want;
+  } money[] = {{"Money1-000001.pdf", {"000001", "85,000.00"}}, {"Money2-000001.pdf", {"ADJ-01", "1,500.00"}}};
+  for (const auto& m : money) {
+    EXPECT_FALSE(
+        QImage(dir.filePath(QStringLiteral("printed/") + QString::fromLatin1(m.file).replace(".pdf", ".png"))).isNull())
+        << m.file;
+    const QString doc = wb::pdfText(dir.filePath(QStringLiteral("printed/") + m.file).toStdString());
+    ASSERT_FALSE(doc.isEmpty()) << m.file;
+    for (const std::string& w : m.want) EXPECT_TRUE(doc.contains(QString::fromStdString(w))) << m.file << ": " << w;
+  }
   for (const auto& t : tickets) {
     const QString other = wb::pdfText(dir.filePath(QStringLiteral("printed/") + t.file).toStdString());
     ASSERT_FALSE(other.isEmpty()) << t.file;

@@ -161,6 +161,57 @@ TEST_F(PaymentScreen, PaysAWeighingFromTheSelectionList) {
 }
 
 // What each rights level leaves usable on a live document.
+// A receipt typed through the line editor: an "INV" line settling the
+// customer's sale and a negative "OTH" line netting the total.
+TEST_F(PaymentScreen, ReceiptWithInvoiceAndAdjustmentLines) {
+  addRecords("WDATA3", {weighing("000005", "C001", 3000, 3000)});
+  addRecords("ARACC", {{{"CODE", Value("C001")}, {"BALANCE", Value(3000.0)}}});
+  ui::Robot robot(20000);
+  QString total;
+  const struct {
+    const char *type, *ticket, *time, *amount;
+  } lines[] = {{"INV", "000005", "08:05", "3000"}, {"OTH", "ADJ", "09:00", "-200"}};
+  robot.step(kReceipts, [&](ui::Screen& s) { s.press(kNew); });
+  robot.step(kReceipts, [&](ui::Screen& s) {
+    s.type("CCOMPANY", "C001");
+    s.leave("CCOMPANY");
+    s.press(kSave);
+  });
+  robot.step(kReceipts, [&](ui::Screen& s) { s.press(kAddLine); });
+  for (const auto& l : lines) {
+    robot.step(kEditor, [&l](ui::Screen& s) {
+      s.type("CDTYPE", QString::fromLatin1(l.type));
+      s.leave("CDTYPE");
+      s.type("CDTICKET", QString::fromLatin1(l.ticket));
+      s.type("CDDATE", QStringLiteral("01/03/2024"));
+      s.type("CDTIME", QString::fromLatin1(l.time));
+      s.type("CDAMOUNT", QString::fromLatin1(l.amount));
+      s.leave("CDAMOUNT");
+      s.press(u8("&บันทึก"));
+    });
+  }
+  robot.step(kEditor, [&](ui::Screen& s) { s.press(u8("&ยกเลิก")); });
+  robot.step(kReceipts, [&](ui::Screen& s) {
+    total = shown(s, "CAMOUNT");
+    s.press(kEdit);
+  });
+  robot.step(kReceipts, [&](ui::Screen& s) {
+    s.type("CCASH", "2800");
+    s.leave("CCASH");
+    s.press(kSave);
+  });
+  robot.step(kReceipts, [&](ui::Screen& s) { s.press(kLeave); });
+  run(robot, 2, 6);
+  EXPECT_EQ(total, "2,800.00");
+  const Row d = find("MONEY2", "000001");
+  EXPECT_EQ(d.at("AMOUNT").number(), 2800);
+  EXPECT_EQ(d.at("CASH").number(), 2800);
+  EXPECT_EQ(clear("000005", "WDATA3"), 3000);
+  EXPECT_EQ(flag("000005", "WDATA3"), "1");
+  EXPECT_EQ(party("BALANCE", "C001", "ARACC"), 200);
+  expectLedgerSound(0, 0, "C001", 2);
+}
+
 TEST_F(PaymentScreen, RightsLevels) {
   open();
   newDocument("F001");

@@ -1,0 +1,116 @@
+#include "money_tour.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "money/money_document.h"
+#include "storage/core/text.h"
+#include "ui/qt_text.h"
+#include "ui/robot.h"
+#include "ui/tour_camera.h"
+
+namespace wb {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+void openFromMenu(ui::Screen& s, const char* item) {
+  auto* bar = s.window()->findChild<QMenuBar*>();
+  if (!bar) throw ui::RobotFailure("no menu bar");
+  for (QAction* t : bar->actions()) {
+    if (!t->menu() || ui::stripMnemonic(t->text()) != u8("บันทึกรายการทั่วไป")) continue;
+    for (QAction* a : t->menu()->actions()) {
+      if (!a->isSeparator() && ui::stripMnemonic(a->text()) == u8(item)) {
+        a->trigger();
+        return;
+      }
+    }
+  }
+  throw ui::RobotFailure(std::string("no menu item ") + item);
+}
+
+}  // namespace
+
+void tourMoney(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle) {
+  const QString payments = u8("ส่วนบันทึกข้อมูลการจ่ายเงิน");
+  const QString receipts = u8("ส่วนบันทึกข้อมูลการรับเงิน");
+  const QString editor = u8("เพิ่มรายการใหม่");
+  const QString selection = u8("ข้อมูลการชั่งรับ/ส่งสินค้า");
+  const QString guard = ui::qs(th(kTitleGuard)).trimmed();
+  const QString add = u8("เพิ่มข้อมูลใหม่"), edit = u8("แก้ไขข้อมูล"), save = u8("บันทึกข้อมูล");
+  const QString print = u8("พิมพ์เอกสารนี้"), leave = u8("ออกจากส่วนนี้");
+
+  // The payment: the party, saved empty, the purchase taken from the list.
+  r.step(mainTitle, [](ui::Screen& s) { openFromMenu(s, "บันทึกการจ่ายเงิน"); });
+  r.step(payments, [=](ui::Screen& s) { s.press(add); });
+  r.step(payments, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CFARMER"), QStringLiteral("F001"));
+    s.leave(QStringLiteral("CFARMER"));
+    s.press(save);
+  });
+  r.step(payments, [](ui::Screen& s) { s.press(u8("เ&พิ่ม")); });
+  r.step(editor, [&camera](ui::Screen& s) {
+    camera.take(s, "payment-line");
+    s.leave(QStringLiteral("CDTYPE"));  // no type: the list of open weighings
+  });
+  r.step(selection, [&camera](ui::Screen& s) {
+    s.press(u8("เลือก"));  // the purchase, first in the list
+    camera.take(s, "payment-selection");
+    s.press(u8("ตกลง"));
+  });
+  r.step(editor, [](ui::Screen& s) { s.press(u8("&ยกเลิก")); });
+  r.step(payments, [&camera, leave](ui::Screen& s) {
+    camera.take(s, "payment");
+    s.press(leave);
+  });
+  // The total is not settled yet: the guard keeps the screen open.
+  r.step(guard, [&camera](ui::Screen& s) {
+    camera.take(s, "payment-guard");
+    s.press(u8("ตกลง"));
+  });
+  r.step(payments, [=](ui::Screen& s) { s.press(edit); });
+  r.step(payments, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CCASH"), s.text(QStringLiteral("CAMOUNT")).trimmed().remove(QLatin1Char(',')));
+    s.leave(QStringLiteral("CCASH"));
+    s.press(save);
+  });
+  r.step(payments, [&camera, print, leave](ui::Screen& s) {
+    camera.take(s, "payment-balanced");
+    s.press(print);
+    s.press(leave);
+  });
+
+  // The receipt: a customer's adjustment, received in cash.
+  r.step(mainTitle, [](ui::Screen& s) { openFromMenu(s, "บันทึกการรับเงิน"); });
+  r.step(receipts, [=](ui::Screen& s) { s.press(add); });
+  r.step(receipts, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CCOMPANY"), QStringLiteral("C001"));
+    s.leave(QStringLiteral("CCOMPANY"));
+    s.press(save);
+  });
+  r.step(receipts, [](ui::Screen& s) { s.press(u8("เ&พิ่ม")); });
+  r.step(editor, [](ui::Screen& s) {
+    s.type(QStringLiteral("CDTYPE"), QStringLiteral("OTH"));
+    s.leave(QStringLiteral("CDTYPE"));
+    s.type(QStringLiteral("CDTICKET"), QStringLiteral("ADJ-01"));
+    s.leave(QStringLiteral("CDTICKET"));
+    s.type(QStringLiteral("CDAMOUNT"), QStringLiteral("1500"));
+    s.leave(QStringLiteral("CDAMOUNT"));
+    s.press(u8("&บันทึก"));
+  });
+  r.step(editor, [](ui::Screen& s) { s.press(u8("&ยกเลิก")); });  // the next line's editor
+  r.step(receipts, [=](ui::Screen& s) { s.press(edit); });
+  r.step(receipts, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CCASH"), QStringLiteral("1500"));
+    s.leave(QStringLiteral("CCASH"));
+    s.press(save);
+  });
+  r.step(receipts, [&camera, print, leave](ui::Screen& s) {
+    camera.take(s, "receipt");
+    s.press(print);
+    s.press(leave);
+  });
+}
+
+}  // namespace wb

@@ -1,0 +1,21 @@
+#pragma once
+// The tour's visit of the money screens: a payment that settles the
+// purchase's rest on account (the line editor, the selection list, the
+// guard's message, the balanced document, printed as "Money1"), then a
+// receipt with an adjustment line ("OTH"), printed as "Money2".
+
+#include <QString>
+
+namespace ui {
+class Robot;
+class TourCamera;
+}  // namespace ui
+
+namespace wb {
+
+// Registers the steps on `robot`; they start on the main window titled
+// `mainTitle` and end back there. The purchase of the tour (farmer "F001")
+// is on file, finished, with its rest on account.
+void tourMoney(ui::Robot& robot, ui::TourCamera& camera, const QString& mainTitle);
+
+}  // namespace wb
