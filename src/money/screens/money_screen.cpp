@@ -289,14 +289,8 @@ MoneyRights moneyRights(int level) {
 }
 
 void runMoneyScreen(int kind, int level) {
-  bool opened = false;
-  guardedAction([&] { opened = openMoneyScreen(kind, level); });
-  if (!opened) return;
-  {
-    MoneyScreen screen(kind, level);
-    screen.run();
-  }
-  guardedAction([&] { closeMoneyScreen(kind); });
+  runWithTables([&] { return openMoneyScreen(kind, level); }, [&] { MoneyScreen(kind, level).run(); },
+                [&] { closeMoneyScreen(kind); });
 }
 
 void MNPROC1(int level) { runMoneyScreen(1, level); }

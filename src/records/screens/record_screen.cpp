@@ -14,6 +14,15 @@
 
 namespace wb {
 
+void runWithTables(const std::function<bool()>& open, const std::function<void()>& run,
+                   const std::function<void()>& close) {
+  bool opened = false;
+  guardedAction([&] { opened = open(); });
+  if (!opened) return;
+  run();
+  guardedAction(close);
+}
+
 // The Enter key of the screen while it is bound: taken before the focused
 // control sees it, unless an entry is being edited (Enter leaves it) or a
 // button has the focus (Enter presses it).

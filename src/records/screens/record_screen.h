@@ -57,6 +57,12 @@ struct CodeFieldSpec {
   bool optional = false;
 };
 
+// A transaction screen's life: its tables are opened (nothing runs when
+// that fails), the screen runs, and the tables are closed again; a fault in
+// either is reported like any action's.
+void runWithTables(const std::function<bool()>& open, const std::function<void()>& run,
+                   const std::function<void()>& close);
+
 class RecordScreen : public RecordView {
  public:
   // title: Windows-874. width x height: the dialog in pixels.

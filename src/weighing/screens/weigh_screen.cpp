@@ -474,14 +474,8 @@ bool hasWeighingScreen(int kind) { return kind >= 1 && kind <= 5; }
 
 void runWeighingScreen(int kind, int level) {
   if (!hasWeighingScreen(kind)) return;
-  bool opened = false;
-  guardedAction([&] { opened = openWeighingScreen(kind, level); });
-  if (!opened) return;
-  {
-    WeighScreen screen(kind, level);
-    screen.run();
-  }
-  guardedAction([&] { closeWeighingScreen(kind); });
+  runWithTables([&] { return openWeighingScreen(kind, level); }, [&] { WeighScreen(kind, level).run(); },
+                [&] { closeWeighingScreen(kind); });
 }
 
 void TRPROC1(int level) { runWeighingScreen(1, level); }
