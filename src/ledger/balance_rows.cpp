@@ -21,6 +21,19 @@ void apply(WorkArea& a, const Deltas& deltas) {
   for (const auto& [field, d] : deltas) a.setField(field, Value(a.field(field).number() + d));
 }
 
+// The row's key fields as stored, against the codes sought (as the seek
+// compares them: each over its field's width).
+bool holdsKey(const WorkArea& a, const KeyFields& keys) {
+  for (const auto& [field, code] : keys) {
+    const int i = a.fieldIndex(field);
+    const std::size_t width = static_cast<std::size_t>(a.fields()[static_cast<std::size_t>(i)].width);
+    std::string want = padRight(code, width);
+    want.resize(width, ' ');
+    if (a.fieldBytes(i) != want) return false;
+  }
+  return true;
+}
+
 struct CurrentArea {
   int before = areas().current();
   ~CurrentArea() {
@@ -59,9 +72,16 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   CurrentArea keep;
   WorkArea& a = balanceArea(alias);
   areas().select(a.number());
-  const Value key(balanceKey(a, keys));
-  if (a.seek(key)) {
+  const std::string keyText = balanceKey(a, keys);
+  const Value key(keyText);
+  while (a.seek(key)) {
     REC_LOCK(0);  // reads the row again: the balance as last committed
+    // An editor may have given the row another key while we waited: the
+    // change belongs to the row that holds this key now.
+    if (!holdsKey(a, keys)) {
+      a.unlock();
+      continue;
+    }
     apply(a, deltas);
     a.commit();
     a.unlock();
