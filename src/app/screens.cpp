@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "codes/screens/code_commands.h"
+#include "money/screens/balance_lists.h"
 #include "money/screens/money_screen.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
@@ -32,6 +33,8 @@ void attachScreens() {
       {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
       {"AUDITLIST", AUDITLIST},
       {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
+      {"EDITPROC1", EDITPROC1},     {"EDITPROC2", EDITPROC2},     {"EDITPROC3", EDITPROC3},
+      {"EDITPROC4", EDITPROC4},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }
