@@ -130,12 +130,15 @@ class BalanceEdit {
   Outcome save();
   const std::string& unknownField() const { return unknownField_; }
 
+  // Back on the record "Status" stood on when the edit began (the names
+  // related to it found again after the look-ups).
+  void returnToStart() const;
+
  private:
   bool changed(const std::string& field) const;
   std::string bufferKey() const;
   std::string loadedKey() const;
   bool keyTakenNow() const;
-  void returnToStart() const;
 
   int n_ = 0;
   bool adding_ = false;

@@ -157,10 +157,12 @@ void balanceEditor(int n, ui::Browse& list, bool add) {
   }
   const bool saved = BalanceEditorDialog(n, edit).run();
   guardedAction([&] {
-    if (saved && add)
+    if (saved && add) {
       BROWADJ(list, "''", Value(""));  // every record matches: as many rows above as fit
-    else
+    } else {
+      edit.returnToStart();
       list.refresh();
+    }
   });
 }
 

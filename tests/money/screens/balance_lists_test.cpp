@@ -67,6 +67,8 @@ struct ListCase {
   const char* editTyped;
   const char* storedField;
   double storedValue;
+  const char* lookedUp;  // a code field typed over in an editor then cancelled ("" for none)
+  const char* lookedUpCode;
 };
 
 Row party(const char* code, double balance, double borrow, bool marked = false) {
@@ -89,7 +91,9 @@ std::vector<ListCase> cases() {
        "1,234.50",
        "99",
        "BALANCE",
-       99},
+       99,
+       "SCODE",
+       "p002"},
       {2,
        "APACC",
        {party("F001", 1234.5, 200), party("F002", 5, 0, true)},
@@ -103,7 +107,9 @@ std::vector<ListCase> cases() {
        "200.00",
        "150.25",
        "BORROW",
-       150.25},
+       150.25,
+       "",
+       ""},
       {3,
        "ARACC",
        {party("C001", 1234.5, 200), party("C002", 5, 0, true)},
@@ -117,7 +123,9 @@ std::vector<ListCase> cases() {
        "1,234.50",
        "7",
        "BALANCE",
-       7},
+       7,
+       "",
+       ""},
       {4,
        "ORACC",
        {{{"CODE", Value("PO-1")},
@@ -140,7 +148,9 @@ std::vector<ListCase> cases() {
        "8.50",
        "9.25",
        "PRICE",
-       9.25},
+       9.25,
+       "SCOMPANY",
+       "c002"},
   };
 }
 
@@ -226,16 +236,32 @@ TEST_P(BalanceLists, AddEditMarkAndMoveThroughTheList) {
     s.type(c().editBuffer, u8(c().editTyped));
     s.press(kSave);
   });
+  const bool lookUp = *c().lookedUp;
+  QStringList beforeLookUp, afterLookUp;
   robot.step(title(screen().listTitle), [&](ui::Screen& s) {
     s.press(kMark);
     markedNow = rowText(s, 0);
     s.press(kMark);
     unmarkedNow = rowText(s, 0);
-    s.press(kLeave);
+    beforeLookUp = rowCells(s, 0);
+    s.press(lookUp ? kEdit : kLeave);
   });
   robot.answer(kYes);
   robot.answer(kYes);
+  if (lookUp) {
+    // Another code looked up, then cancelled: the row keeps its own names.
+    robot.step(title(screen().editTitle), [&](ui::Screen& s) {
+      s.type(c().lookedUp, u8(c().lookedUpCode));
+      s.leave(c().lookedUp);
+      s.press(kCancel);
+    });
+    robot.step(title(screen().listTitle), [&](ui::Screen& s) {
+      afterLookUp = rowCells(s, 0);
+      s.press(kLeave);
+    });
+  }
   run(robot);
+  EXPECT_EQ(afterLookUp, lookUp ? beforeLookUp : QStringList());
 
   QStringList want;
   for (const BalanceColumn& col : screen().columns) want << u8(col.heading);
