@@ -27,6 +27,7 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
+#include "money/screens/balance_tour.h"
 #include "money/screens/money_tour.h"
 #include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
@@ -251,7 +252,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 // The screens of the feature folders, in the order the tour visits them:
 // each code table's browse and editor, a truck bought in and one of each
 // other weighing kind, a payment of the purchase and a receipt, the audit
-// list.
+// list, the balance and order lists.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -276,6 +277,8 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
   }
   tourAuditList(r, *this, title, auditCopy_);
+  tourBalances(r, *this, title,
+               [](QWidget* window, const char* item) { triggerMenu(window, "ส่วนข้อมูลทางบัญชี", item); });
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {

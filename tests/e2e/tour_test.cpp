@@ -70,7 +70,16 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "62-receipt.png",
                                 "63-audit-list.png",
                                 "64-audit-range.png",
-                                "65-exit.png"};
+                                "65-stock-list.png",
+                                "66-stock-editor.png",
+                                "67-sellers-list.png",
+                                "68-sellers-editor.png",
+                                "69-customers-list.png",
+                                "70-customers-editor.png",
+                                "71-orders-list.png",
+                                "72-order-editor.png",
+                                "73-order-added.png",
+                                "74-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
