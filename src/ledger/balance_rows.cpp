@@ -1,6 +1,7 @@
 #include "balance_rows.h"
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "storage/catalog/opening.h"
@@ -72,13 +73,16 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   CurrentArea keep;
   WorkArea& a = balanceArea(alias);
   areas().select(a.number());
-  const std::string keyText = balanceKey(a, keys);
-  const Value key(keyText);
+  const Value key(balanceKey(a, keys));
+  std::uint32_t reKeyed = 0;
   while (a.seek(key)) {
     REC_LOCK(0);  // reads the row again: the balance as last committed
     // An editor may have given the row another key while we waited: the
-    // change belongs to the row that holds this key now.
-    if (!holdsKey(a, keys)) {
+    // change belongs to the row that holds this key now. The editor's index
+    // change came with its commit, so the same row found again means an
+    // index out of step with its table, which the seek is left to decide.
+    if (!holdsKey(a, keys) && a.recno() != reKeyed) {
+      reKeyed = a.recno();
       a.unlock();
       continue;
     }

@@ -323,6 +323,12 @@ TEST_F(BalanceEditors, ABalanceChangeFollowsTheKeyNotTheRecord) {
   EXPECT_TRUE(addToBalanceRow("Stock", {{"CODE", "P001"}, {"WHOUSE", "W01"}}, {{"BALANCE", -7630}}, true));
   EXPECT_EQ(only("STOCK", "P001", "W01").at("BALANCE").number(), -7630);
   EXPECT_EQ(only("STOCK", "P001", "W02").at("BALANCE").number(), 100);
+
+  // A row changed behind its index (a program that did not keep it): the
+  // change still ends, on the row the index names.
+  changeElsewhere("STOCK", 2, "WHOUSE", Value("W09"));
+  EXPECT_TRUE(addToBalanceRow("Stock", {{"CODE", "P001"}, {"WHOUSE", "W01"}}, {{"BALANCE", 1}}, true));
+  EXPECT_EQ(only("STOCK", "P001", "W09").at("BALANCE").number(), -7629);
 }
 
 // ---- other workstations at the same time -----------------------------------------

@@ -1,6 +1,7 @@
 #include "balance_lists.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "codes/screens/code_browser.h"
 #include "money/balance_editors.h"
@@ -32,7 +33,7 @@ std::vector<ui::BrowseColumn> columnsOf(const BalanceScreen& s) {
   return c;
 }
 
-// The editor's dialog; true when it saved.
+// One editor's dialog over its edit; run() answers whether it saved.
 class BalanceEditorDialog {
  public:
   BalanceEditorDialog(int n, BalanceEdit& edit)
