@@ -275,6 +275,7 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
   } else {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
   }
+  tourLoans(r, *this, title);
   tourAuditList(r, *this, title, auditCopy_);
 }
 
