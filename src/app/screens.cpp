@@ -2,6 +2,7 @@
 
 #include "codes/screens/code_commands.h"
 #include "money/screens/balance_lists.h"
+#include "money/screens/loan_screen.h"
 #include "money/screens/money_screen.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
@@ -30,9 +31,9 @@ void attachScreens() {
       {"POPCODE2", codeTable<2>},   {"POPCODE3", codeTable<3>},   {"POPCODE4", codeTable<4>},
       {"POPCODE5", codeTable<5>},   {"POPCODE6", codeTable<6>},   {"POPCODE7", codeTable<7>},
       {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>},
-      {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
-      {"AUDITLIST", AUDITLIST},
-      {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
+      {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>}, {"AUDITLIST", AUDITLIST},
+      {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},         {"MNPROC3", MNPROC3},
+      {"MNPROC4", MNPROC4},
       {"EDITPROC1", EDITPROC1},     {"EDITPROC2", EDITPROC2},     {"EDITPROC3", EDITPROC3},
       {"EDITPROC4", EDITPROC4},
   };

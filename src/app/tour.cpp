@@ -276,6 +276,7 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
   } else {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
   }
+  tourLoans(r, *this, title);
   tourAuditList(r, *this, title, auditCopy_);
   tourBalances(r, *this, title,
                [](QWidget* window, const char* item) { triggerMenu(window, "ส่วนข้อมูลทางบัญชี", item); });

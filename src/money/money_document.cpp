@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "document_edit.h"
 #include "ledger/balances.h"
 #include "ledger/money_compare.h"
 #include "ledger/record_delete.h"
@@ -31,10 +32,7 @@ namespace {
 constexpr int kKeyWidth = 15;
 constexpr const char* kNoNumber = "000000";
 
-// One screen is open at a time (they are modal): the edit's memory is the
-// process's.
-RecordPlace gCancelPlace;
-RecordState gSeen;
+// The stored total when the edit began (one screen is open at a time).
 double gSeenAmount = 0;
 
 const char* const kRemarks[3] = {"REMARK1", "REMARK2", "REMARK3"};
@@ -195,23 +193,20 @@ bool MNEDIT(int kind, bool append) {
       return false;
     }
   }
-  gCancelPlace = placeOf(d);
-  vars().set("CPOS", Value(static_cast<double>(d.recno())));
-  if (append) d.goTo(0);
+  beginDocumentEdit(d, append);
   MNDISP(kind);
   if (append) {
     vars().set("CTICKET", Value(CONSEC(k.code, "R")));
     vars().set("CDATE", Value::date(stationToday()));
   }
-  gSeen = recordState(d);
+  seeDocument(d);
   gSeenAmount = d.eof() ? 0 : num(d, "AMOUNT");
-  vars().set("LAPPEND", Value(append));
   setStep(1);
   recordView().redisplay();
   return true;
 }
 
-bool MNSAVE(int kind) {
+bool MNSAVE(int kind, std::string* focus) {
   const MoneyKind& k = moneyKind(kind);
   if (screenStep() == 0) return false;
   VarStore& v = vars();
@@ -232,8 +227,9 @@ bool MNSAVE(int kind) {
     return false;
   }
   WorkArea& d = wdataArea();
-  if (!append && ticket != trim(d.field("TICKET").text()) && numberTaken(ticket, gSeen.place.recno)) {
+  if (!append && ticket != trim(d.field("TICKET").text()) && numberTaken(ticket, documentSeen().place.recno)) {
     prompter().alert(th(kMsgNumberTaken), th(kTitleSave));
+    if (focus) *focus = "CTICKET";
     return false;
   }
 
@@ -244,6 +240,8 @@ bool MNSAVE(int kind) {
     if (!taken || *taken == kNoNumber) return false;
     number = *taken;
   }
+  if (!append && party != trim(d.field("COMPANY").text())) makePartyRow(party);
+  wdataArea();
   // The document and its balance rows reach the tables together or not at
   // all (a number taken above stays used, as a weighing's does).
   Transaction unit;
@@ -257,7 +255,7 @@ bool MNSAVE(int kind) {
     });
     wdataArea();
   } else {
-    if (!lockUnchanged(d, gSeen)) return false;
+    if (!lockUnchanged(d, documentSeen())) return false;
     if (!moneyEqual(num(d, "AMOUNT"), gSeenAmount)) {
       d.unlock();
       prompter().alert(th(kMsgChangedElsewhere), th(kTitleSave));
@@ -268,6 +266,7 @@ bool MNSAVE(int kind) {
       prompter().alert(th(kMsgPartyLocked), th(kTitleNotAllowed));
       return false;
     }
+    lockPartyRows(d.field("COMPANY").text(), party);
     UPSTATUS(k.code, -1);
   }
   wdataArea();
@@ -285,18 +284,13 @@ bool MNSAVE(int kind) {
   wdataArea();
   d.unlock();
   unit.commit();
-  gCancelPlace = placeOf(d);
-  v.set("CPOS", Value(static_cast<double>(d.recno())));
-  setStep(0);
+  endDocumentEdit(d);
   MNDISP(kind);
   return true;
 }
 
 void cancelEdit(int kind) {
-  TSOUND(11);
-  WorkArea& d = wdataArea();
-  returnTo(d, gCancelPlace);
-  setStep(0);
+  cancelDocumentEdit(wdataArea());
   MNDISP(kind);
 }
 

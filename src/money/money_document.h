@@ -35,8 +35,8 @@ bool MNEDIT(int kind, bool append);
 // party, number or date empty; cash + loan deduction + cheque not the
 // total (2 decimals); number "000000"; a number another live document of
 // the kind has; a new party while live weighing lines exist; the document
-// changed elsewhere.
-bool MNSAVE(int kind);
+// changed elsewhere. A refusal of the number names "CTICKET" in `focus`.
+bool MNSAVE(int kind, std::string* focus = nullptr);
 
 // Ends the edit without writing: sound 11, back to the saved position.
 void cancelEdit(int kind);

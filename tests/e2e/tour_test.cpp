@@ -68,18 +68,20 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "60-payment-guard.png",
                                 "61-payment-balanced.png",
                                 "62-receipt.png",
-                                "63-audit-list.png",
-                                "64-audit-range.png",
-                                "65-stock-list.png",
-                                "66-stock-editor.png",
-                                "67-sellers-list.png",
-                                "68-sellers-editor.png",
-                                "69-customers-list.png",
-                                "70-customers-editor.png",
-                                "71-orders-list.png",
-                                "72-order-editor.png",
-                                "73-order-added.png",
-                                "74-exit.png"};
+                                "63-loan.png",
+                                "64-borrowing.png",
+                                "65-audit-list.png",
+                                "66-audit-range.png",
+                                "67-stock-list.png",
+                                "68-stock-editor.png",
+                                "69-sellers-list.png",
+                                "70-sellers-editor.png",
+                                "71-customers-list.png",
+                                "72-customers-editor.png",
+                                "73-orders-list.png",
+                                "74-order-editor.png",
+                                "75-order-added.png",
+                                "76-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -124,11 +126,14 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                  {"Ticket42-000001.pdf", {"630", "7,875.00"}},
                  {"Ticket52-000001.pdf", {"26,800", "200.00"}}};
   // The payment of the purchase's rest on account (95,000 less 10,000 in
-  // cash) and the receipt of an adjustment, printed.
+  // cash), the receipt of an adjustment and the advance to the seller,
+  // printed.
   const struct {
     const char* file;
     std::vector<std::string> want;
-  } money[] = {{"Money1-000001.pdf", {"000001", "85,000.00"}}, {"Money2-000001.pdf", {"ADJ-01", "1,500.00"}}};
+  } money[] = {{"Money1-000001.pdf", {"000001", "85,000.00"}},
+               {"Money2-000001.pdf", {"ADJ-01", "1,500.00"}},
+               {"Money3-000001.pdf", {"000001", "5,000.00"}}};
   for (const auto& m : money) {
     EXPECT_FALSE(
         QImage(dir.filePath(QStringLiteral("printed/") + QString::fromLatin1(m.file).replace(".pdf", ".png"))).isNull())

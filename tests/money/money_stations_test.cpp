@@ -2,72 +2,23 @@
 // keys and numbers stay unique, no weighing is settled twice by two
 // selection lists, totals equal their live lines, and indexes stay sound.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 
 #include "money_fixture.h"
 #include "shell/core/indent.h"
+#include "stations.h"
 
 namespace wb {
 namespace {
 
 using namespace money_test;
 
-RecordingPrompter gOwn;
-
 class MoneyStations : public MoneyTest {
  protected:
-  // Forks `count` children that run `work(i)` at the same moment (after
-  // each opened its screen) and exit with its status. REQUIRES: no table
-  // open.
   template <class F>
   void atOnce(int count, F&& work) {
-    areas().closeAll();
-    int go[2], ready[2];
-    ASSERT_EQ(::pipe(go), 0);
-    ASSERT_EQ(::pipe(ready), 0);
-    std::vector<pid_t> pids;
-    for (int i = 0; i < count; ++i) {
-      pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(go[1]);
-        ::close(ready[0]);
-        int status = 0;
-        try {
-          setPrompter(&gOwn);
-          gOwn.answers.assign(1000, true);
-          status = openMoneyScreen(1, 6) ? 0 : 10;
-        } catch (...) {
-          status = 11;
-        }
-        (void)!::write(ready[1], "x", 1);
-        char c;
-        (void)!::read(go[0], &c, 1);
-        if (!status) {
-          try {
-            status = work(i);
-          } catch (...) {
-            status = 12;
-          }
-        }
-        ::_exit(status);
-      }
-      pids.push_back(pid);
-    }
-    ::close(go[0]);
-    ::close(ready[1]);
-    char c;
-    for (int i = 0; i < count; ++i) (void)!::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(go[1]);
-    for (pid_t pid : pids) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << WEXITSTATUS(status);
-    }
+    money_test::atOnce(
+        count, [](int) { return openMoneyScreen(1, 6); }, work);
   }
 
   void expectIndexesSound(int kind = 1) {

@@ -9,11 +9,4 @@ void MNPROC1(int level);
 void MNPROC2(int level);
 void runMoneyScreen(int kind, int level);
 
-// The view-mode tools and line buttons a rights level leaves on (before
-// the record's own state is applied).
-struct MoneyRights {
-  bool addLine, editLine, deleteLine, add, edit, del, print;
-};
-MoneyRights moneyRights(int level);
-
 }  // namespace wb

@@ -113,4 +113,49 @@ void tourMoney(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle) {
   });
 }
 
+void tourLoans(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle) {
+  const QString loans = u8("ส่วนบันทึกข้อมูลการให้กู้หรือให้เบิกเงินล่วงหน้า");
+  const QString borrowings = u8("ส่วนบันทึกข้อมูลการขอกู้หรือขอยืมเงินล่วงหน้า");
+  const QString question = u8("ส่วนการพิมพ์เอกสาร");
+  const QString add = u8("เพิ่มข้อมูลใหม่"), save = u8("บันทึกข้อมูล"), leave = u8("ออกจากส่วนนี้");
+
+  // An advance to the seller, part cash, part cheque, printed when asked.
+  r.step(mainTitle, [](ui::Screen& s) { openFromMenu(s, "บันทึกการให้กู้/เบิกเงิน"); });
+  r.step(loans, [=](ui::Screen& s) { s.press(add); });
+  r.step(loans, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CFARMER"), QStringLiteral("F001"));
+    s.leave(QStringLiteral("CFARMER"));
+    s.type(QStringLiteral("CREMARK1"), u8("เบิกล่วงหน้าค่าปุ๋ย"));
+    s.leave(QStringLiteral("CREMARK1"));
+    s.type(QStringLiteral("CAMOUNT"), QStringLiteral("5000"));
+    s.leave(QStringLiteral("CAMOUNT"));
+    s.type(QStringLiteral("CCASH"), QStringLiteral("3000"));
+    s.leave(QStringLiteral("CCASH"));
+    s.type(QStringLiteral("CCHQ_NO"), QStringLiteral("0012345"));
+    s.type(QStringLiteral("CCHQ_BANK"), QStringLiteral("KTB"));
+    s.press(save);
+  });
+  r.step(question, [](ui::Screen& s) { s.press(u8("ใช่")); });
+  r.step(loans, [&camera, leave](ui::Screen& s) {
+    camera.take(s, "loan");
+    s.press(leave);
+  });
+
+  // Money borrowed from a customer, in cash; not printed.
+  r.step(mainTitle, [](ui::Screen& s) { openFromMenu(s, "บันทึกการขอกู้/ยืมเงิน"); });
+  r.step(borrowings, [=](ui::Screen& s) { s.press(add); });
+  r.step(borrowings, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CCOMPANY"), QStringLiteral("C001"));
+    s.leave(QStringLiteral("CCOMPANY"));
+    s.type(QStringLiteral("CAMOUNT"), QStringLiteral("20000"));
+    s.leave(QStringLiteral("CAMOUNT"));
+    s.press(save);
+  });
+  r.step(question, [](ui::Screen& s) { s.press(u8("ไม่ใช่")); });
+  r.step(borrowings, [&camera, leave](ui::Screen& s) {
+    camera.take(s, "borrowing");
+    s.press(leave);
+  });
+}
+
 }  // namespace wb

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTableView>
+
 #include "documents/document_output.h"
 #include "money/money_document.h"
 #include "money/screens/money_screen.h"
 #include "money_fixture.h"
+#include "recording_output.h"
 #include "storage/core/print_job.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
@@ -35,16 +39,6 @@ const QString kLeave = u8("ออกจากส่วนนี้");
 const QString kAddLine = u8("เ&พิ่ม");
 const QString kEditLine = u8("แ&ก้ไข");
 const QString kDeleteLine = u8("&ลบ");
-
-// Documents printed, by name; each job recorded, not drawn.
-class RecordingOutput : public DocumentOutput {
- public:
-  std::unique_ptr<PrintJob> begin(const std::string&, const DocumentInfo& doc) override {
-    names.push_back(doc.name);
-    return std::make_unique<RecordingPrintJob>();
-  }
-  std::vector<std::string> names;
-};
 
 QString shown(ui::Screen& s, const char* key) { return s.text(QString::fromLatin1(key)).trimmed(); }
 
@@ -134,6 +128,10 @@ TEST_F(PaymentScreen, PaysAWeighingFromTheSelectionList) {
   });
   run(robot, 1, 6);
   EXPECT_EQ(out.names, std::vector<std::string>{"Money1"});
+  // The recorded document: its number, the settled weighing's line, the
+  // total in figures and in words.
+  for (const char* part : {"เลขที่ 000001", "ใบชั่งรับซื้อ", "6,000.00", "หกพันบาทถ้วน"})
+    EXPECT_TRUE(out.drew(0, th(part))) << part;
   ASSERT_EQ(after.size(), 3u);
   const Balances want[] = {{0, 0, 6000}, {6000, 2000, 0}, {0, 0, 6000}};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -210,6 +208,48 @@ TEST_F(PaymentScreen, ReceiptWithInvoiceAndAdjustmentLines) {
   EXPECT_EQ(flag("000005", "WDATA3"), "1");
   EXPECT_EQ(party("BALANCE", "C001", "ARACC"), 200);
   expectLedgerSound(0, 0, "C001", 2);
+}
+
+// A number another document has is refused with the focus back in the
+// number; the line list shows its amount column without a horizontal
+// scroll bar.
+TEST_F(PaymentScreen, TakenNumberKeepsTheFocusAndTheLinesFit) {
+  open();
+  newDocument("F001");
+  ASSERT_TRUE(addLine(1, line("OTH", "ADJ-LONG", 123456789.5)));
+  MNDISP(1);
+  ASSERT_TRUE(settle(123456789.5, 0, 0));
+  newDocument("F001");
+  areas().closeAll();
+  ui::Robot robot(20000);
+  bool focused = false, scrolls = true, amountShown = false;
+  robot.step(kScreen, [&](ui::Screen& s) { s.press(kEdit); });
+  robot.step(kScreen, [&](ui::Screen& s) {
+    s.type("CTICKET", "000001");
+    s.press(kSave);
+  });
+  robot.answer(u8("ตกลง"));  // "เลขที่เอกสารนี้มีอยู่แล้ว"
+  robot.step(kScreen, [&](ui::Screen& s) {
+    focused = s.focused("CTICKET");
+    s.press(u8("ยกเลิกการบันทึก"));
+    s.press(u8("ข้อมูลก่อนหน้า"));  // the document with the line
+  });
+  robot.step(kScreen, [&](ui::Screen& s) {
+    auto* list = s.window()->findChild<QTableView*>();
+    if (list) {
+      scrolls = list->horizontalScrollBar()->isVisible();
+      const int last = list->model()->columnCount() - 1;
+      amountShown = list->columnViewportPosition(last) + list->columnWidth(last) <= list->viewport()->width();
+    }
+    s.press(kLeave);
+  });
+  run(robot, 1, 6);
+  ASSERT_EQ(robot.boxes().size(), 1u);
+  EXPECT_EQ(robot.boxes()[0].text, th(kMsgNumberTaken));
+  EXPECT_TRUE(focused);
+  EXPECT_FALSE(scrolls);
+  EXPECT_TRUE(amountShown);
+  EXPECT_EQ(find("MONEY1", "000002").at("TICKET").text(), "000002");
 }
 
 TEST_F(PaymentScreen, RightsLevels) {
