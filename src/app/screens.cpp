@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "codes/screens/code_commands.h"
+#include "maintenance/screens/reindex_dialog.h"
 #include "money/screens/money_screen.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
@@ -32,6 +33,7 @@ void attachScreens() {
       {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
       {"AUDITLIST", AUDITLIST},
       {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
+      {"FGINDEX", FGINDEX},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }
