@@ -19,7 +19,8 @@ std::string maintenanceTableFile(const TableDef& t) { return resolvePath(catalog
 
 std::vector<std::string> maintenanceIndexFiles(const TableDef& t) {
   std::vector<std::string> out;
-  for (int n = 1; n <= static_cast<int>(t.indexes.size()); ++n) out.push_back(resolvePath(catalogIndexPath(t, n), ".NTX"));
+  for (int n = 1; n <= static_cast<int>(t.indexes.size()); ++n)
+    out.push_back(resolvePath(catalogIndexPath(t, n), ".NTX"));
   return out;
 }
 
@@ -42,15 +43,25 @@ void maintenanceAudit(std::string_view key, const std::string& table, const std:
     w.select(before);
     return;
   }
-  const std::string index = resolvePath(catalogIndexPath(audit, 1), ".NTX");
-  if (maintenanceFileExists(index))
-    w.cur().orderListAdd(index);
-  else
-    w.cur().createIndex(index, audit.indexes.front().key);
-  std::string what = table;
-  if (!range.empty()) what += " " + range;
-  auditAddTexts(key, what, std::to_string(count), description, key);
-  w.close(kAuditLogAlias);
+  try {
+    const std::string index = resolvePath(catalogIndexPath(audit, 1), ".NTX");
+    if (maintenanceFileExists(index))
+      w.cur().orderListAdd(index);
+    else
+      w.cur().createIndex(index, audit.indexes.front().key);
+    std::string what = table;
+    if (!range.empty()) what += " " + range;
+    auditAddTexts(key, what, std::to_string(count), description, key);
+    w.close(kAuditLogAlias);
+  } catch (...) {
+    try {
+      w.close(kAuditLogAlias);
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    w.select(before);
+    throw;
+  }
   w.select(before);
 }
 

@@ -39,8 +39,7 @@ void RecordingMaintenanceProgress::end() {
   if (!steps.empty()) steps.back().ended = true;
 }
 
-ProgressTicker::ProgressTicker(std::uint64_t total, std::uint64_t every)
-    : total_(total), every_(every ? every : 1) {
+ProgressTicker::ProgressTicker(std::uint64_t total, std::uint64_t every) : total_(total), every_(every ? every : 1) {
   maintenanceProgress().advance(0, total_);
 }
 

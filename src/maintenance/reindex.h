@@ -63,7 +63,7 @@ inline constexpr int kMaintenanceWaitSeconds = 5;
 // Texts (UTF-8).
 inline constexpr const char* kTitleReindexDialog = "  การบำรุงรักษาแฟ้มข้อมูล";
 inline constexpr const char* kTitleReindexAlert = "ส่วนบำรุงรักษาแฟ้มข้อมูล";
-inline constexpr const char* kMsgReindexMissing = "ไม่พบแฟ้ม";   // + table
+inline constexpr const char* kMsgReindexMissing = "ไม่พบแฟ้ม";  // + table
 inline constexpr const char* kMsgReindexInUse = "ถูกใช้งานอยู่";  // table +
 inline constexpr const char* kReindexStatusStart = "ส่วนบำรุงรักษาแฟ้ม";
 inline constexpr const char* kReindexStatusTable = "แฟ้ม ";  // + table

@@ -26,9 +26,9 @@ class MaintenanceTest : public weighing_test::WeighingTest {
 
   // A finished weighing of `day` numbered `ticket`.
   static Row weighing(const std::string& ticket, Date day, bool deleted = false, const char* stat = "2") {
-    return {{"STAT", Value(stat)},          {"TICKET", Value(ticket)},     {"TRUCK", Value("80-" + ticket)},
-            {"COMPANY", Value("F001")},     {"DAYIN", Value::date(day)},   {"TMIN", Value("08:00")},
-            {"ACCOUNT", Value("1")},        {"AMOUNT", Value(100.0)},      {"*DELETED", Value(deleted)}};
+    return {{"STAT", Value(stat)},      {"TICKET", Value(ticket)},   {"TRUCK", Value("80-" + ticket)},
+            {"COMPANY", Value("F001")}, {"DAYIN", Value::date(day)}, {"TMIN", Value("08:00")},
+            {"ACCOUNT", Value("1")},    {"AMOUNT", Value(100.0)},    {"*DELETED", Value(deleted)}};
   }
 
   // Every record with its mark, one line each, as the file holds them.

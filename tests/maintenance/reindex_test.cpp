@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using maintenance_test::MaintenanceTest;
+using maintenance_test::Row;
 
 constexpr ReindexGroups kCodesOnly{false, false, false, true};
 constexpr ReindexGroups kWeighingsOnly{true, false, false, false};
@@ -46,8 +47,8 @@ class Reindex : public MaintenanceTest {
   ScopedMaintenanceProgress shown{progress};
 };
 
-const std::vector<std::string> kCodeTables = {"FARMER",   "COMPANY", "PRODUCT", "EMPLOYEE", "WHOUSE", "UNIT",
-                                              "TRUCKDT",  "MOISTURE", "MIXTURE", "QUALITY", "CONSEC", "REPLIST"};
+const std::vector<std::string> kCodeTables = {"FARMER",  "COMPANY",  "PRODUCT", "EMPLOYEE", "WHOUSE", "UNIT",
+                                              "TRUCKDT", "MOISTURE", "MIXTURE", "QUALITY",  "CONSEC", "REPLIST"};
 
 TEST_F(Reindex, CodeGroupAloneRunsTheTwelveCodeTablesAndLoggerOnlyWhenPresent) {
   const std::string wdataIndex = test::readFile(dataFile("WDATA1.NTX"));
@@ -89,13 +90,16 @@ TEST_F(Reindex, DeletedRecordsAreGoneAndEveryFileVerifies) {
   for (const Row& r : records("WDATA1")) tickets.push_back(r.at("TICKET").text());
   EXPECT_EQ(farmers, (std::vector<std::string>{"F001", "F002", "F004"}));
   EXPECT_EQ(tickets, (std::vector<std::string>{"000001", "000003"}));
-  for (const TableDef& t : catalogTables())
-    if (!t.optional && t.folderVar != "CDRV4") EXPECT_EQ(problems(t.file), "") << t.file;
+  for (const TableDef& t : catalogTables()) {
+    if (t.optional || t.folderVar == "CDRV4") continue;
+    EXPECT_EQ(problems(t.file), "") << t.file;
+  }
 
   // One audit entry per table packed: the table and how many were removed.
   std::vector<std::string> entries;
   for (const Row& r : records("AUDIT"))
-    if (trim(r.at("TICKET").text()) == "FGINDEX" && r.at("NEWDATA").text() != std::string(r.at("NEWDATA").text().size(), ' '))
+    if (trim(r.at("TICKET").text()) == "FGINDEX" &&
+        r.at("NEWDATA").text() != std::string(r.at("NEWDATA").text().size(), ' '))
       entries.push_back(trim(r.at("OLDDATA").text()) + "=" + trim(r.at("NEWDATA").text()));
   EXPECT_NE(std::find(entries.begin(), entries.end(), "WDATA1=2"), entries.end());
   EXPECT_NE(std::find(entries.begin(), entries.end(), "FARMER=1"), entries.end());
@@ -117,8 +121,8 @@ TEST_F(Reindex, ATableHeldElsewhereIsReportedOnceAndKeepsItsIndexFiles) {
   EXPECT_EQ(names(run, FindexResult::InUse), std::vector<std::string>{"WDATA1"});
   EXPECT_EQ(names(run, FindexResult::Missing), std::vector<std::string>{"WDATA5"});
   EXPECT_EQ(names(run, FindexResult::Done), (std::vector<std::string>{"WDATA2", "WDATA3", "WDATA4"}));
-  EXPECT_EQ(alerts(), (std::vector<std::string>{"WDATA1ถูกใช้งานอยู่ | ส่วนบำรุงรักษาแฟ้มข้อมูล",
-                                                "ไม่พบแฟ้มWDATA5 | ส่วนบำรุงรักษาแฟ้มข้อมูล"}));
+  EXPECT_EQ(alerts(),
+            (std::vector<std::string>{"WDATA1ถูกใช้งานอยู่ | ส่วนบำรุงรักษาแฟ้มข้อมูล", "ไม่พบแฟ้มWDATA5 | ส่วนบำรุงรักษาแฟ้มข้อมูล"}));
   std::vector<std::string> after;
   for (const char* f : {"WDATA1.NTX", "WDATA12.NTX", "WDATA13.NTX"}) after.push_back(test::readFile(dataFile(f)));
   EXPECT_EQ(after, before);
@@ -174,7 +178,11 @@ TEST_F(Reindex, AKillAtAnyChangeOfAPackLeavesTheOldOrTheNewTableWhole) {
       } catch (const RuntimeError&) {
         // The death ends the run; what matters is what the files hold.
       }
-      areas().closeAll();
+      try {
+        areas().closeAll();
+      } catch (const RuntimeError&) {
+        // A dead process writes nothing back.
+      }
     }
     ASSERT_TRUE(faults.fired()) << at;
     // The next opening builds index files that are missing.

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QTest>
+
 #include "maintenance/reindex.h"
 #include "maintenance/screens/reindex_dialog.h"
 #include "maintenance_fixture.h"
 #include "shell/screens/commands.h"
 #include "storage/core/text.h"
+#include "ui/qt_text.h"
 #include "ui/robot.h"
 #include "ui/ui_test_app.h"
 #include "users/rights.h"
@@ -68,14 +72,19 @@ TEST_F(ReindexDialog, CancelAndTheKeyboardLeaveEverythingAsItWas) {
 TEST_F(ReindexDialog, StartFromTheKeyboard) {
   ui::Robot r;
   r.step(title_, [](ui::Screen& s) {
-    // Space toggles the focused box; Alt+R is the start button's mnemonic.
-    for (int g = 0; g < 3; ++g) s.key(u8(kReindexGroupCaptions[g]), Qt::Key_Space);
-    s.key(u8(kReindexGroupCaptions[3]), Qt::Key_R, Qt::AltModifier);
+    // From the first box: Space toggles, Tab moves on, Enter presses start.
+    for (int g = 0; g < 3; ++g) {
+      EXPECT_EQ(s.focusWidget(), s.find(u8(kReindexGroupCaptions[g])));
+      QTest::keyClick(s.focusWidget(), Qt::Key_Space);
+      QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(s.focusWidget(), Qt::Key_Return);
   });
   ASSERT_TRUE(runCommand("FGINDEX"));
   EXPECT_TRUE(r.ok()) << r.report().toStdString();
   EXPECT_EQ(count("FARMER"), 2u);
   EXPECT_EQ(count("WDATA1"), 1u);
+  EXPECT_EQ(sound.played.size(), 12u);
 }
 
 TEST_F(ReindexDialog, WithoutTheRightNothingOpens) {
