@@ -1,6 +1,7 @@
 #include "backup.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "ledger/transaction.h"
@@ -64,19 +65,21 @@ std::uint64_t copyRange(DbfTable& src, const std::string& dateField, const DateR
 }
 
 // Whole file, under the table's file lock so no save is half in the copy.
-bool copyWhole(const std::string& source, const std::string& target) {
+// The records copied; nothing when the table cannot be had.
+std::optional<std::uint32_t> copyWhole(const std::string& source, const std::string& target) {
   std::unique_ptr<DbfTable> t = DbfTable::open(source, OpenMode::Shared);
-  if (!t) return false;
+  if (!t) return std::nullopt;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!t->lockFile()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   maintenanceProgress().advance(0, 1);
+  const std::uint32_t count = t->recordCount();
   copyFile(source, target);
   t->unlockAll();
   maintenanceProgress().advance(1, 1);
-  return true;
+  return count;
 }
 
 const char* dateFieldOf(TableMode mode) {
@@ -139,13 +142,14 @@ StepOutcome BACKLOOP(const std::string& source, const std::string& target, Table
     }
   }
   if (mode == TableMode::WholeFile) {
-    if (!copyWhole(source, target)) {
+    const std::optional<std::uint32_t> copied = copyWhole(source, target);
+    if (!copied) {
       say(th(kMsgCannotOpenFile) + source + th(kMsgCannotOpenEnd));
       o.result = StepResult::CannotOpen;
       return o;
     }
     o.result = StepResult::Done;
-    o.count = 1;
+    o.count = *copied;
     return o;
   }
   areas().select(0);
@@ -188,7 +192,7 @@ std::vector<StepOutcome> backupTransactions(std::string_view name, const DateRan
                       range);
     });
     o.table = t.table;
-    if (o.result == StepResult::Done) maintenanceAudit("FGBACKUP", t.table, {}, 1, th("ทำสำเนาข้อมูล"));
+    if (o.result == StepResult::Done) maintenanceAudit("FGBACKUP", t.table, {}, o.count, th("ทำสำเนาข้อมูล"));
     out.push_back(o);
   }
   return out;
@@ -204,7 +208,7 @@ std::vector<StepOutcome> backupCodeTables() {
                       {});
     });
     o.table = t.table;
-    if (o.result == StepResult::Done) maintenanceAudit("FGBACKUP", t.table, {}, 1, th("ทำสำเนาข้อมูลตารางรหัส"));
+    if (o.result == StepResult::Done) maintenanceAudit("FGBACKUP", t.table, {}, o.count, th("ทำสำเนาข้อมูลตารางรหัส"));
     out.push_back(o);
   }
   return out;
