@@ -15,6 +15,8 @@
 
 #include "codes/screens/code_commands.h"
 #include "documents/pdf_output.h"
+#include "maintenance/screens/maintenance_tour.h"
+#include "money/screens/money_tour.h"
 #include "shell/core/ini_file.h"
 #include "shell/screens/login_dialog.h"
 #include "shell/screens/main_window.h"
@@ -27,7 +29,6 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
-#include "money/screens/money_tour.h"
 #include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
@@ -251,7 +252,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 // The screens of the feature folders, in the order the tour visits them:
 // each code table's browse and editor, a truck bought in and one of each
 // other weighing kind, a payment of the purchase and a receipt, the audit
-// list.
+// list, file maintenance.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -276,6 +277,7 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
   }
   tourAuditList(r, *this, title, auditCopy_);
+  tourMaintenance(r, *this, title, QStringLiteral("TOUR"));
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {

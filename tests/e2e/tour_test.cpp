@@ -70,7 +70,13 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "62-receipt.png",
                                 "63-audit-list.png",
                                 "64-audit-range.png",
-                                "65-exit.png"};
+                                "65-maintenance-reindex.png",
+                                "66-maintenance-backup.png",
+                                "67-maintenance-notice.png",
+                                "68-maintenance-purge.png",
+                                "69-maintenance-restore.png",
+                                "70-maintenance-summary.png",
+                                "71-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();

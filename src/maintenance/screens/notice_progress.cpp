@@ -32,10 +32,10 @@ NoticeProgress::~NoticeProgress() = default;
 
 void NoticeProgress::begin(const std::string& title, const std::string& caption) {
   end();
-  dialog_ = std::make_unique<ui::Dialog>(title, 240, 70);
+  dialog_ = std::make_unique<ui::Dialog>(title, 240, 80);
   dialog_->canClose([] { return false; });
-  dialog_->label(10, 10, caption, 100, 13).centred().name(kNoticeCaptionName);
-  bar_ = &dialog_->progress(28, 10, 100, 8).name(kNoticeBarName);
+  dialog_->label(6, 10, caption, 100, 13).centred().name(kNoticeCaptionName);
+  bar_ = &dialog_->progress(23, 10, 100, 8).name(kNoticeBarName);
   setBar(*bar_, 0, 0);
   dialog_->setModal(true);
   dialog_->show();
@@ -58,7 +58,8 @@ void NoticeProgress::end() {
   dialog_->end(0);
   dialog_.reset();
   bar_ = nullptr;
-  pumpEvents();
+  // No events until the next notice shows: between two steps the caller's
+  // window must not look idle.
 }
 
 }  // namespace wb
