@@ -174,6 +174,8 @@ StepOutcome BACKLOOP(const std::string& source, const std::string& target, Table
 
 std::vector<StepOutcome> backupTransactions(std::string_view name, const DateRange& range) {
   std::vector<StepOutcome> out;
+  // The callers ask again; a name that could leave the backup folder never reaches a path.
+  if (!backupNameProblem(name).empty() || range.from > range.to || range.from == kEmptyDate) return out;
   guardedAction([] { recoverTransactions(); });
   const std::string data = resolveFolder(vars().text("CDRV2"));
   const std::string backup = resolveFolder(vars().text("CDRV3"));
@@ -200,6 +202,7 @@ std::vector<StepOutcome> backupTransactions(std::string_view name, const DateRan
 
 std::vector<StepOutcome> backupCodeTables() {
   std::vector<StepOutcome> out;
+  guardedAction([] { recoverTransactions(); });
   const std::string codes = resolveFolder(vars().text("CDRV1"));
   const std::string backup = resolveFolder(vars().text("CDRV3"));
   for (const WholeTable& t : codeTables()) {

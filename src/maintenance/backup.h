@@ -31,8 +31,8 @@ StepOutcome BACKLOOP(const std::string& source, const std::string& target, Table
 
 // The thirteen tables of `range` as CDRV3 + name + suffix, then the four
 // balance tables whole; hot journals are recovered first. Each step writes
-// its audit entry ("FGBACKUP"). REQUIRES: backupNameProblem(name) is "",
-// range.from <= range.to.
+// its audit entry ("FGBACKUP"). Nothing is done (no steps) unless
+// backupNameProblem(name) is "" and range.from <= range.to.
 std::vector<StepOutcome> backupTransactions(std::string_view name, const DateRange& range);
 // The twelve code tables from CDRV1 to CDRV3, whole.
 std::vector<StepOutcome> backupCodeTables();

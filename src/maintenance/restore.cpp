@@ -257,6 +257,8 @@ StepOutcome RESTLOOP(const TransactionTable& t, std::string_view backupName) {
 
 std::vector<StepOutcome> restoreTransactions(std::string_view name) {
   std::vector<StepOutcome> out;
+  // The callers ask again; a name that could leave the backup folder never reaches a path.
+  if (!backupNameProblem(name).empty()) return out;
   guardedAction([] { recoverTransactions(); });
   for (const TransactionTable& t : transactionTables()) {
     MaintenanceProgress& p = maintenanceProgress();
@@ -399,6 +401,7 @@ StepOutcome restoreCodeTable(const WholeTable& w) {
 std::vector<StepOutcome> restoreCodeTables(std::string* preRestoreFolder) {
   std::vector<StepOutcome> out;
   areas().closeAll();
+  guardedAction([] { recoverTransactions(); });
   const std::string folder = resolveFolder(vars().text("CDRV3")) + kPreRestorePrefix + stamp() + "/";
   bool saved = false;
   guardedAction([&] {

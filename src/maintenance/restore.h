@@ -34,7 +34,7 @@ namespace wb {
 // Writes the audit entry ("FGRESTORE").
 StepOutcome RESTLOOP(const TransactionTable& t, std::string_view backupName);
 // The thirteen tables of backup `name`, each under its step notice; hot
-// journals are recovered first.
+// journals are recovered first. No steps for a name backupNameProblem refuses.
 std::vector<StepOutcome> restoreTransactions(std::string_view name);
 
 // The twelve code tables from CDRV3 (each replacing the live table after
