@@ -31,9 +31,12 @@ void attachScreens() {
       {"POPCODE2", codeTable<2>},   {"POPCODE3", codeTable<3>},   {"POPCODE4", codeTable<4>},
       {"POPCODE5", codeTable<5>},   {"POPCODE6", codeTable<6>},   {"POPCODE7", codeTable<7>},
       {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>},
-      {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>}, {"AUDITLIST", AUDITLIST},
-      {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},         {"FGINDEX", FGINDEX},
-      {"FGBACKUP1", FGBACKUP1},     {"FGBACKUP2", FGBACKUP2},     {"FGDELETE", FGDELETE},
+      {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
+      {"AUDITLIST", AUDITLIST},
+      {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
+      {"FGINDEX", FGINDEX},
+      {"FGBACKUP1", FGBACKUP1},     {"FGBACKUP2", FGBACKUP2},
+      {"FGDELETE", FGDELETE},
       {"FGRESTORE1", FGRESTORE1},   {"FGRESTORE2", FGRESTORE2},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);

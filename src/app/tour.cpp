@@ -15,8 +15,6 @@
 
 #include "codes/screens/code_commands.h"
 #include "documents/pdf_output.h"
-#include "maintenance/screens/maintenance_tour.h"
-#include "money/screens/money_tour.h"
 #include "shell/core/ini_file.h"
 #include "shell/screens/login_dialog.h"
 #include "shell/screens/main_window.h"
@@ -29,6 +27,8 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
+#include "money/screens/money_tour.h"
+#include "maintenance/screens/maintenance_tour.h"
 #include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
