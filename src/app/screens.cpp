@@ -3,6 +3,8 @@
 #include "codes/screens/code_commands.h"
 #include "money/screens/balance_lists.h"
 #include "money/screens/loan_screen.h"
+#include "maintenance/screens/file_commands.h"
+#include "maintenance/screens/reindex_dialog.h"
 #include "money/screens/money_screen.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
@@ -36,6 +38,10 @@ void attachScreens() {
       {"MNPROC4", MNPROC4},
       {"EDITPROC1", EDITPROC1},     {"EDITPROC2", EDITPROC2},     {"EDITPROC3", EDITPROC3},
       {"EDITPROC4", EDITPROC4},
+      {"FGINDEX", FGINDEX},
+      {"FGBACKUP1", FGBACKUP1},     {"FGBACKUP2", FGBACKUP2},
+      {"FGDELETE", FGDELETE},
+      {"FGRESTORE1", FGRESTORE1},   {"FGRESTORE2", FGRESTORE2},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

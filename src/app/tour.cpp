@@ -29,6 +29,7 @@
 #include "ui/tour_camera.h"
 #include "money/screens/balance_tour.h"
 #include "money/screens/money_tour.h"
+#include "maintenance/screens/maintenance_tour.h"
 #include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
@@ -252,7 +253,7 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 // The screens of the feature folders, in the order the tour visits them:
 // each code table's browse and editor, a truck bought in and one of each
 // other weighing kind, a payment of the purchase and a receipt, the audit
-// list, the balance and order lists.
+// list, the balance and order lists, file maintenance.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -280,6 +281,7 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
   tourAuditList(r, *this, title, auditCopy_);
   tourBalances(r, *this, title,
                [](QWidget* window, const char* item) { triggerMenu(window, "ส่วนข้อมูลทางบัญชี", item); });
+  tourMaintenance(r, *this, title, QStringLiteral("TOUR"));
 }
 
 void Tour::exitSteps(ui::Robot& r, const QString& title) {

@@ -81,7 +81,13 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "73-orders-list.png",
                                 "74-order-editor.png",
                                 "75-order-added.png",
-                                "76-exit.png"};
+                                "76-maintenance-reindex.png",
+                                "77-maintenance-backup.png",
+                                "78-maintenance-notice.png",
+                                "79-maintenance-purge.png",
+                                "80-maintenance-restore.png",
+                                "81-maintenance-summary.png",
+                                "82-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
