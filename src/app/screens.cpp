@@ -2,6 +2,7 @@
 
 #include "codes/screens/code_commands.h"
 #include "money/screens/money_screen.h"
+#include "reports/screens/report_screens.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
 #include "weighing/screens/weigh_screen.h"
@@ -32,6 +33,7 @@ void attachScreens() {
       {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>},
       {"AUDITLIST", AUDITLIST},
       {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},
+      {"REPORT", REPORT},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }
