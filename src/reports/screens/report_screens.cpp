@@ -75,17 +75,27 @@ bool REPSELECT() {
     });
   });
   std::string searched;
+  int searches = 0;
   auto search = [&] {
+    ++searches;
     searched = vars().text(kVarReportSearch);
     guardedAction([&] {
       if (source.select()) SACTION(browse, 3, searched, kSearchExpression);
     });
   };
-  d.button(210, 130, 30, 12, th("&ค้นหา"), search).setFocusPolicy(Qt::NoFocus);
+  auto& find = d.button(210, 130, 30, 12, th("&ค้นหา"), [] {});
   // Leaving the field finds the next match too, once per text typed.
-  d.entry(210, 170, 60, 12, kVarReportSearch).width(kSearchWidth).valid([&] {
+  auto& field = d.entry(210, 170, 60, 12, kVarReportSearch).width(kSearchWidth).valid([&] {
     if (!trim(vars().text(kVarReportSearch)).empty() && vars().text(kVarReportSearch) != searched) search();
     return true;
+  });
+  // The button takes no focus: a text typed and then clicked is taken from
+  // the field first, and searched once.
+  find.setFocusPolicy(Qt::NoFocus);
+  find.setAction([&] {
+    const int before = searches;
+    if (field.editing() && !field.leave()) return;
+    if (searches == before) search();
   });
   d.initialFocus(&browse);
   d.onInit([] { TSOUND(kReportListCue); });
