@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "documents/doc_fixture.h"
+#include "reports/report_csv.h"
 #include "reports/report_run.h"
 #include "weighing/core/weighing_fixture.h"
 
@@ -149,6 +150,53 @@ TEST_F(ReportRunTest, CodeTableReportWalksItsTableInCodeOrder) {
   REPCREA(*r, output);
   // P0021 costs 99: CONDI leaves it out; P001 is below the range.
   EXPECT_EQ(doc_test::texts(output.pages()[0]), std::vector<std::string>{"P002"});
+}
+
+TEST_F(ReportRunTest, CsvHasARowPerPrintedRecordWithNamesAndNoSecrets) {
+  Row tricky = weighing("000001", "F002", today(), 1234.5);
+  tricky["REMARK1"] = Value(std::string("say \"hi\", ok"));
+  addRecords("WDATA1", {tricky, weighing("000002", "F001", today(), 10, true)});
+  writeDefinition("TRK01", trk01());
+  auto r = prepareReport("TRK01", "x");
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(openReportTables(*r));
+  setDefaultRanges(r->tables, today());
+  ReportCsv csv(*areas().find("detail"), {"farmer", "product", "whouse"});
+  ReportHooks hooks;
+  hooks.detailDone = [&] { csv.row(); };
+  REPCREA(*r, output, hooks);
+  const std::string& t = csv.text();
+  ASSERT_EQ(t.substr(0, 3), "\xEF\xBB\xBF");
+  const std::size_t headerEnd = t.find("\r\n");
+  const std::string header = t.substr(3, headerEnd - 3);
+  EXPECT_EQ(header.substr(0, 25), "STAT,TICKET,TRUCK,COMPANY");
+  EXPECT_NE(header.find(",DAYIN,"), std::string::npos);
+  EXPECT_TRUE(header.ends_with(",PRINT,FARMER->NAME,PRODUCT->NAME,WHOUSE->NAME")) << header;
+  const std::string row = t.substr(headerEnd + 2);
+  EXPECT_EQ(row.substr(0, 11), "2,000001,,F");
+  EXPECT_NE(row.find(",\"say \"\"hi\"\", ok\","), std::string::npos) << row;
+  EXPECT_NE(row.find(",05/03/2024,"), std::string::npos) << row;
+  EXPECT_NE(row.find(",1234.50,"), std::string::npos) << row;
+  EXPECT_NE(row.find(toUtf8(th("นางสาวมาลี ศรีสุข"))), std::string::npos) << row;
+  EXPECT_EQ(row.find("000002"), std::string::npos);  // deleted: never printed
+  EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
+  areas().closeAll();
+
+  // The users' list never carries passwords or rights.
+  addRecords("EMPLOYEE",
+             {{{"CODE", Value("U1")}, {"NAME", Value("A")}, {"PASS_W", Value("SECRET")}, {"TRUSTEE", Value("666")}}});
+  writeDefinition("COD04", {"I,FILES,EMPLOYEE", "I,FORMS,1", "I,INDEX,CODE", "I,GROUP,CODE", "I,BLOCK,CODE",
+                            "D,LF,SAYR1,00100,CODE"});
+  auto u = prepareReport("COD04", "x");
+  ASSERT_TRUE(u);
+  ASSERT_TRUE(openReportTables(*u));
+  setDefaultRanges(u->tables, today());
+  ReportCsv users(*areas().find("detail"), {});
+  hooks.detailDone = [&] { users.row(); };
+  REPCREA(*u, output, hooks);
+  EXPECT_EQ(users.text(),
+            "\xEF\xBB\xBF"
+            "CODE,NAME\r\nU1,A\r\n");
 }
 
 }  // namespace

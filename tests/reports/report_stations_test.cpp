@@ -183,5 +183,36 @@ TEST_F(ReportStations, TableHeldByAnotherWorkstationIsWaitedForThenRefused) {
       << toUtf8(said.messages[0].text);
 }
 
+TEST_F(ReportStations, DefinitionTableInUseIsSaid) {
+  // Another process of the same user holds the definition's work table.
+  const std::string table = root_ + "/work/R_CLERK";
+  createTable(table, {{"CODE", 'C', 200, 0, 0}});
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    areas().select(0);
+    const bool opened = areas().open(table, "HOLD", OpenMode::Exclusive);
+    (void)!::write(ready[1], opened ? "y" : "n", 1);
+    char c;
+    (void)!::read(done[0], &c, 1);
+    ::_exit(opened ? 0 : 1);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_FALSE(prepareReport("TRK01", "x"));
+  ::close(done[1]);
+  wait(holder);
+  ASSERT_EQ(said.messages.size(), 1u);
+  EXPECT_EQ(toUtf8(said.messages[0].title), "  ส่วนการจัดทำรายงาน");
+  EXPECT_EQ(toUtf8(said.messages[0].text), "แฟ้มรายงานกำลังถูกใช้งาน");
+}
+
 }  // namespace
 }  // namespace wb::report_test
