@@ -72,6 +72,8 @@ class PreviewDialog : public QDialog {
     scroll->setWidget(view_);
     scroll->setWidgetResizable(true);
     scroll->setBackgroundRole(QPalette::Dark);
+    // Page Down and Page Up turn pages rather than scroll within one.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(scroll, 1);
