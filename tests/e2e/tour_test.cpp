@@ -70,7 +70,14 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "62-receipt.png",
                                 "63-audit-list.png",
                                 "64-audit-range.png",
-                                "65-exit.png"};
+                                "65-report-list.png",
+                                "66-report-form6.png",
+                                "67-report-preview.png",
+                                "68-report-form1.png",
+                                "69-report-form7.png",
+                                "70-report-form2.png",
+                                "71-report-form3.png",
+                                "72-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -87,6 +94,13 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   // 12.50 baht a kilogram: its ticket, printed when the tour said Yes.
   const std::string pdf = dir.filePath("printed/Ticket12-000001.pdf").toStdString();
   EXPECT_FALSE(QImage(dir.filePath("printed/Ticket12-000001.png")).isNull());
+  // Every report of the demo list that the sample activity gives records
+  // to, printed with a picture of its first page.
+  for (const char* code : {"COD01", "COD02", "COD03", "COD05", "COD06", "COD07", "COD08", "COD09", "COD10", "TRK01",
+                           "TRK02", "TRK03", "TRK04", "TRK05", "MON01", "MON02", "STA01", "STA02", "STA03", "STA04"}) {
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString("printed/%1.pdf").arg(code)))) << code;
+    EXPECT_FALSE(QImage(dir.filePath(QString("printed/%1.png").arg(code))).isNull()) << code;
+  }
   // The audit list printed and copied: the reprint, the delete and the
   // undelete of the purchase.
   EXPECT_FALSE(QImage(dir.filePath("printed/Audit trail.png")).isNull());
