@@ -190,8 +190,6 @@ void setDefaultRanges(const ReportTables& t, Date today) {
   }
 }
 
-bool DATARANGES(const ReportTables& t) { return passes(boundTests(t)); }
-
 ReportResult REPCREA(const PreparedReport& r, DocumentOutput& output, ReportHooks hooks) {
   WorkAreas& w = areas();
   for (const ReportRelation& rel : r.tables.relations) {

@@ -66,7 +66,4 @@ void setDefaultRanges(const ReportTables& t, Date today);
 // qualifying record says so. `hooks.inRanges` is set here.
 ReportResult REPCREA(const PreparedReport& r, DocumentOutput& output, ReportHooks hooks = {});
 
-// The range test of the report on the current records.
-bool DATARANGES(const ReportTables& t);
-
 }  // namespace wb
