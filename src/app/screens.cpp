@@ -1,11 +1,12 @@
 #include "screens.h"
 
 #include "codes/screens/code_commands.h"
-#include "money/screens/balance_lists.h"
-#include "money/screens/loan_screen.h"
 #include "maintenance/screens/file_commands.h"
 #include "maintenance/screens/reindex_dialog.h"
+#include "money/screens/balance_lists.h"
+#include "money/screens/loan_screen.h"
 #include "money/screens/money_screen.h"
+#include "reports/screens/report_screens.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
 #include "weighing/screens/weigh_screen.h"
@@ -35,13 +36,10 @@ void attachScreens() {
       {"POPCODE8", codeTable<8>},   {"POPCODE9", codeTable<9>},   {"POPCODE10", codeTable<10>},
       {"POPCODE11", codeTable<11>}, {"POPCODE12", codeTable<12>}, {"AUDITLIST", AUDITLIST},
       {"MNPROC1", MNPROC1},         {"MNPROC2", MNPROC2},         {"MNPROC3", MNPROC3},
-      {"MNPROC4", MNPROC4},
-      {"EDITPROC1", EDITPROC1},     {"EDITPROC2", EDITPROC2},     {"EDITPROC3", EDITPROC3},
-      {"EDITPROC4", EDITPROC4},
-      {"FGINDEX", FGINDEX},
-      {"FGBACKUP1", FGBACKUP1},     {"FGBACKUP2", FGBACKUP2},
-      {"FGDELETE", FGDELETE},
-      {"FGRESTORE1", FGRESTORE1},   {"FGRESTORE2", FGRESTORE2},
+      {"MNPROC4", MNPROC4},         {"EDITPROC1", EDITPROC1},     {"EDITPROC2", EDITPROC2},
+      {"EDITPROC3", EDITPROC3},     {"EDITPROC4", EDITPROC4},     {"FGINDEX", FGINDEX},
+      {"FGBACKUP1", FGBACKUP1},     {"FGBACKUP2", FGBACKUP2},     {"FGDELETE", FGDELETE},
+      {"FGRESTORE1", FGRESTORE1},   {"FGRESTORE2", FGRESTORE2},   {"REPORT", REPORT},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

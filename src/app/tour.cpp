@@ -12,9 +12,14 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "codes/screens/code_commands.h"
 #include "documents/pdf_output.h"
+#include "maintenance/screens/maintenance_tour.h"
+#include "money/screens/balance_tour.h"
+#include "money/screens/money_tour.h"
+#include "reports/screens/report_tour.h"
 #include "shell/core/ini_file.h"
 #include "shell/screens/login_dialog.h"
 #include "shell/screens/main_window.h"
@@ -27,9 +32,6 @@
 #include "ui/robot.h"
 #include "ui/screenshot.h"
 #include "ui/tour_camera.h"
-#include "money/screens/balance_tour.h"
-#include "money/screens/money_tour.h"
-#include "maintenance/screens/maintenance_tour.h"
 #include "users/screens/audit_tour.h"
 #include "weighing/screens/kinds_tour.h"
 #include "weighing/screens/purchase_tour.h"
@@ -128,6 +130,13 @@ class Tour : public ui::TourCamera {
   }
   const QStringList& files() const { return files_; }
 
+  // The reports' visit: `sample` adds the sample activity, `printed` takes
+  // the reports printed to files.
+  void reports(std::function<void()> sample, DocumentOutput& printed) {
+    sample_ = std::move(sample);
+    printed_ = &printed;
+  }
+
   // Registers the whole script; MAIN then runs it.
   void script(ui::Robot& r);
 
@@ -141,6 +150,8 @@ class Tour : public ui::TourCamera {
   QString auditCopy_;
   int n_ = 0;
   QStringList files_;
+  std::function<void()> sample_;
+  DocumentOutput* printed_ = nullptr;
 };
 
 QMenu* topMenu(QMenuBar* bar, const QString& title) {
@@ -279,8 +290,8 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
   }
   tourLoans(r, *this, title);
   tourAuditList(r, *this, title, auditCopy_);
-  tourBalances(r, *this, title,
-               [](QWidget* window, const char* item) { triggerMenu(window, "ส่วนข้อมูลทางบัญชี", item); });
+  tourBalances(r, *this, title, [](QWidget* window, const char* item) { triggerMenu(window, "ส่วนข้อมูลทางบัญชี", item); });
+  if (sample_ && printed_) tourReports(r, *this, title, sample_, *printed_);
   tourMaintenance(r, *this, title, QStringLiteral("TOUR"));
 }
 
@@ -359,6 +370,17 @@ int runTour(const TourOptions& options) {
   const fs::path auditCopy = dir / "audit.txt";
   fs::remove(auditCopy, ec);
   Tour tour(QString::fromStdString(screens.string()), scale, QString::fromStdString(auditCopy.string()));
+  // A month of activity for the reports, added by the administrators' tool
+  // while the station runs, as another workstation would.
+  tour.reports(
+      [tool, install] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(tool, {QStringLiteral("sample-data"), QString::fromStdString(install.string())});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+          std::fprintf(stderr, "wbsys --tour: wbsys-admin sample-data failed\n");
+      },
+      pdf);
   gOldHandler = qInstallMessageHandler(quietPlatform);
   bool ok;
   QString report;

@@ -115,6 +115,45 @@ QPrinter& sharedPrinter() {
   return printer;
 }
 
+namespace {
+
+void drawOp(QPainter& p, const PrintOp& op, QPaintDevice& device, int dpi, QHash<QString, QImage>& images) {
+  switch (op.kind) {
+    case PrintOp::Kind::StartPage:
+    case PrintOp::Kind::EndPage: break;
+    case PrintOp::Kind::Text: {
+      QFont f = makeFont(op.font, dpi);
+      p.setFont(f);
+      QFontMetricsF m(f, &device);
+      const QString s = qs(op.text);
+      double w = m.horizontalAdvance(s);
+      double x = op.col;
+      if (op.align == Align::Right) x -= w;
+      if (op.align == Align::Centre) x -= w / 2;
+      p.setPen(toColour(op.colour));
+      p.drawText(QPointF(x, op.row + m.ascent()), s);
+      break;
+    }
+    case PrintOp::Kind::Line: {
+      QPen pen(toColour(op.pen.colour));
+      pen.setWidth(op.pen.width <= 0 ? 1 : op.pen.width);
+      pen.setStyle(toStyle(op.pen.style));
+      p.setPen(pen);
+      p.drawLine(QPoint(op.col, op.row), QPoint(op.col2, op.row2));
+      break;
+    }
+    case PrintOp::Kind::Bitmap: {
+      const QString path = QString::fromStdString(op.text);
+      auto it = images.find(path);
+      if (it == images.end()) it = images.insert(path, QImage(path));
+      if (!it->isNull()) p.drawImage(QRect(op.col, op.row, op.width, op.height), *it);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 bool QtPrintJob::render(const std::vector<PrintOp>& ops, QPagedPaintDevice& device, int dpi) {
   QPainter p;
   if (!p.begin(&device)) return false;
@@ -123,43 +162,18 @@ bool QtPrintJob::render(const std::vector<PrintOp>& ops, QPagedPaintDevice& devi
   bool first = true;
   QHash<QString, QImage> images;
   for (const auto& op : ops) {
-    switch (op.kind) {
-      case PrintOp::Kind::StartPage:
-        if (!first) device.newPage();
-        first = false;
-        break;
-      case PrintOp::Kind::EndPage: break;
-      case PrintOp::Kind::Text: {
-        QFont f = makeFont(op.font, dpi);
-        p.setFont(f);
-        QFontMetricsF m(f, &device);
-        const QString s = qs(op.text);
-        double w = m.horizontalAdvance(s);
-        double x = op.col;
-        if (op.align == Align::Right) x -= w;
-        if (op.align == Align::Centre) x -= w / 2;
-        p.setPen(toColour(op.colour));
-        p.drawText(QPointF(x, op.row + m.ascent()), s);
-        break;
-      }
-      case PrintOp::Kind::Line: {
-        QPen pen(toColour(op.pen.colour));
-        pen.setWidth(op.pen.width <= 0 ? 1 : op.pen.width);
-        pen.setStyle(toStyle(op.pen.style));
-        p.setPen(pen);
-        p.drawLine(QPoint(op.col, op.row), QPoint(op.col2, op.row2));
-        break;
-      }
-      case PrintOp::Kind::Bitmap: {
-        const QString path = QString::fromStdString(op.text);
-        auto it = images.find(path);
-        if (it == images.end()) it = images.insert(path, QImage(path));
-        if (!it->isNull()) p.drawImage(QRect(op.col, op.row, op.width, op.height), *it);
-        break;
-      }
+    if (op.kind == PrintOp::Kind::StartPage) {
+      if (!first) device.newPage();
+      first = false;
     }
+    drawOp(p, op, device, dpi, images);
   }
   return p.end();
+}
+
+void paintPage(QPainter& p, const std::vector<PrintOp>& page, QPaintDevice& device, int dpi) {
+  QHash<QString, QImage> images;
+  for (const auto& op : page) drawOp(p, op, device, dpi, images);
 }
 
 bool writePdf(const std::vector<PrintOp>& ops, int dpi, const QPageLayout& layout, const QString& path,

@@ -10,6 +10,8 @@
 #include "storage/core/print_job.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
 class QPrinter;
 
 namespace ui {
@@ -46,6 +48,10 @@ class QtPrintJob : public wb::RecordingPrintJob {
 
 // The printer of the process; printer setup changes it, nothing stores it.
 QPrinter& sharedPrinter();
+
+// Draws the operations of one page with `p`, which paints on `device`
+// (text is measured on it) in dots of `dpi`.
+void paintPage(QPainter& p, const std::vector<wb::PrintOp>& page, QPaintDevice& device, int dpi);
 
 // Writes operations as a PDF with the given page layout.
 bool writePdf(const std::vector<wb::PrintOp>& ops, int dpi, const QPageLayout& layout, const QString& path,

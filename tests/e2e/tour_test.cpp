@@ -81,13 +81,20 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "73-orders-list.png",
                                 "74-order-editor.png",
                                 "75-order-added.png",
-                                "76-maintenance-reindex.png",
-                                "77-maintenance-backup.png",
-                                "78-maintenance-notice.png",
-                                "79-maintenance-purge.png",
-                                "80-maintenance-restore.png",
-                                "81-maintenance-summary.png",
-                                "82-exit.png"};
+                                "76-report-list.png",
+                                "77-report-form6.png",
+                                "78-report-preview.png",
+                                "79-report-form1.png",
+                                "80-report-form7.png",
+                                "81-report-form2.png",
+                                "82-report-form3.png",
+                                "83-maintenance-reindex.png",
+                                "84-maintenance-backup.png",
+                                "85-maintenance-notice.png",
+                                "86-maintenance-purge.png",
+                                "87-maintenance-restore.png",
+                                "88-maintenance-summary.png",
+                                "89-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -104,6 +111,13 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   // 12.50 baht a kilogram: its ticket, printed when the tour said Yes.
   const std::string pdf = dir.filePath("printed/Ticket12-000001.pdf").toStdString();
   EXPECT_FALSE(QImage(dir.filePath("printed/Ticket12-000001.png")).isNull());
+  // Every report of the demo list that the sample activity gives records
+  // to, printed with a picture of its first page.
+  for (const char* code : {"COD01", "COD02", "COD03", "COD05", "COD06", "COD07", "COD08", "COD09", "COD10", "TRK01",
+                           "TRK02", "TRK03", "TRK04", "TRK05", "MON01", "MON02", "STA01", "STA02", "STA03", "STA04"}) {
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString("printed/%1.pdf").arg(code)))) << code;
+    EXPECT_FALSE(QImage(dir.filePath(QString("printed/%1.png").arg(code))).isNull()) << code;
+  }
   // The audit list printed and copied: the reprint, the delete and the
   // undelete of the purchase.
   EXPECT_FALSE(QImage(dir.filePath("printed/Audit trail.png")).isNull());

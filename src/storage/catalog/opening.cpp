@@ -161,10 +161,14 @@ bool ADD_REC(int seconds) {
 
 bool OPEN(std::string_view folder, std::string_view table, std::string_view key, bool exclusive,
           std::string_view display, std::string_view index, std::string_view alias) {
+  return openWithIndexAt(folder, table, key, exclusive, display, localPath(folder, index), alias);
+}
+
+bool openWithIndexAt(std::string_view folder, std::string_view table, std::string_view key, bool exclusive,
+                     std::string_view display, const std::string& indexPath, std::string_view alias) {
   const std::string name = trim(table);
   const std::string as = alias.empty() ? name : std::string(alias);
   const std::string tablePath = localPath(folder, name);
-  const std::string indexPath = localPath(folder, index);
   const std::string shown(display);
 
   closeAlias(as);

@@ -55,6 +55,12 @@ bool ADD_REC(int seconds);
 bool OPEN(std::string_view folder, std::string_view table, std::string_view key, bool exclusive,
           std::string_view display, std::string_view index, std::string_view alias = {});
 
+// OPEN with the index file at `indexPath` (a local path without
+// extension) instead of beside the table: a private order of a shared
+// table, built in the user's own work folder.
+bool openWithIndexAt(std::string_view folder, std::string_view table, std::string_view key, bool exclusive,
+                     std::string_view display, const std::string& indexPath, std::string_view alias = {});
+
 // Opens a weighing table ("WDATA1" ... "WDATA5") shared with its three
 // index files (each built when missing) as orders 1, 2, 3, order 2
 // controlling. Messages name the table.

@@ -1,0 +1,242 @@
+// The report command on the real screens, driven by the robot: the list,
+// each form with its defaults and picker, the preview with what the
+// user's level allows, and every way the command stops early.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "codes/screens/code_browser.h"
+#include "reports/report_run.h"
+#include "reports/screens/report_preview.h"
+#include "reports/screens/report_screens.h"
+#include "shell/screens/commands.h"
+#include "ui/messages.h"
+#include "ui/robot.h"
+#include "ui/ui_test_app.h"
+#include "weighing/core/weighing_fixture.h"
+
+namespace wb {
+namespace {
+
+using weighing_test::Row;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kOk = u8("ตกลง");
+QString title(const char* cp874Title) { return QString::fromStdString(toUtf8(th(cp874Title))).trimmed(); }
+QString previewOf(const char* code) { return title(kPreviewTitle) + " - " + code; }
+
+class ReportScreen : public weighing_test::WeighingTest {
+ protected:
+  void SetUp() override {
+    uitest::ensureApp();
+    WeighingTest::SetUp();
+    addRecords("REPLIST", {{{"CODE", Value("COD03")}, {"NAME", weighing_test::T("รายชื่อสินค้า")}},
+                           {{"CODE", Value("MON03")}, {"NAME", weighing_test::T("ให้กู้ยืม")}},
+                           {{"CODE", Value("STA01")}, {"NAME", weighing_test::T("สินค้าคงเหลือ")}},
+                           {{"CODE", Value("TRK01")}, {"NAME", weighing_test::T("ชั่งซื้อ")}},
+                           {{"CODE", Value("TRK02")}, {"NAME", weighing_test::T("ชั่งส่งคืน")}},
+                           {{"CODE", Value("TRK03")}, {"NAME", weighing_test::T("ชั่งขาย")}},
+                           {{"CODE", Value("TRK05")}, {"NAME", weighing_test::T("ชั่งรับจ้าง")}}});
+    const Date day = makeDate(2024, 3, 5);
+    addRecords("WDATA1", {{{"STAT", Value("2")},
+                           {"TICKET", Value("000001")},
+                           {"COMPANY", Value("F001")},
+                           {"PRODUCT", Value("P001")},
+                           {"WHOUSE", Value("W01")},
+                           {"DAYIN", Value::date(day)}}});
+    addRecords("MONEY3", {{{"TICKET", Value("000007")},
+                           {"COMPANY", Value("F002")},
+                           {"DATE", Value::date(day)},
+                           {"AMOUNT", Value(500.0)}}});
+    addRecords("STOCK", {{{"CODE", Value("P002")}, {"WHOUSE", Value("W01")}, {"BALANCE", Value(12.0)}}});
+    const std::string d = "D,LF,SAYR1,00100,";
+    define("COD03", "PRODUCT", 1, "CODE", {d + "CODE+NAME"});
+    define("MON03", "MONEY3", 2, "COMPANY", {d + "TICKET+\" \"+TRIM(FARMER->NAME)"});
+    define("STA01", "STOCK", 3, "CODE+WHOUSE", {d + "CODE+TRIM(PRODUCT->NAME)"});
+    define("TRK01", "WDATA1", 6, "COMPANY+TICKET", {d + "TICKET+\" \"+TRIM(PRODUCT->NAME)"});
+    define("TRK05", "WDATA5", 7, "TICKET", {d + "TICKET"});
+    // TRK02 has no definition; TRK03's lacks its BLOCK line.
+    std::ofstream(root_ + "/tables/TRK03.txt") << "I,FILES,WDATA3\r\nI,FORMS,6\r\nI,INDEX,TICKET\r\nI,GROUP,TICKET\r\n";
+    old_ = setCommandAction("REPORT", REPORT);
+    rights(2);
+  }
+  void TearDown() override {
+    setCommandAction("REPORT", old_);
+    areas().closeAll();
+  }
+
+  void define(const std::string& code, const std::string& files, int form, const std::string& index,
+              const std::vector<std::string>& lines) {
+    std::ofstream out(root_ + "/tables/" + code + ".txt", std::ios::binary);
+    out << "I,FILES," << files << "\r\nI,FORMS," << form << "\r\nI,INDEX," << index << "\r\nI,GROUP," << index
+        << "\r\nI,BLOCK," << index << "\r\n";
+    for (const std::string& l : lines) out << l << "\r\n";
+  }
+  void rights(int level) {
+    std::string r(42, '6');
+    r[14] = static_cast<char>('0' + level);  // REPORT's position, 15
+    vars().set("CTRUSTEE", r);
+  }
+  static std::string current() {
+    WorkArea* a = areas().find("RepList");
+    return a && !a->eof() ? trim(a->field("CODE").text()) : "<none>";
+  }
+  // Picks `code` in the list by searching and Enter.
+  static void choose(ui::Screen& s, const char* code) {
+    s.type(kVarReportSearch, u8(code));
+    s.press(u8("ค้นหา"));
+    s.key(kReportBrowseName, Qt::Key_Return);
+  }
+  bool run(ui::Robot& r) {
+    r.setTimeout(20000);
+    const bool ran = runCommand("REPORT");
+    EXPECT_TRUE(r.ok()) << r.report().toStdString();
+    return ran;
+  }
+
+  ui::BoxPrompter boxes_;
+  test::ScopedPrompter prompter_{&boxes_};
+  CommandFn old_;
+};
+
+TEST_F(ReportScreen, ListSearchesMovesAndChoosesWithEnter) {
+  ui::Robot r;
+  std::vector<std::string> seen;
+  r.step([&](ui::Screen& s) {
+    EXPECT_EQ(s.title().toStdString(), trim(toUtf8(th(kReportListTitle))));
+    s.type(kVarReportSearch, u8("สินค้าคงเหลือ"));  // by name
+    s.press(u8("ค้นหา"));
+    seen.push_back(current());
+    s.press(u8("ล่างสุด"));
+    seen.push_back(current());
+    s.press(u8("บนสุด"));
+    seen.push_back(current());
+    choose(s, "TRK01");
+  });
+  r.step(title(kReportFormTitle), [&](ui::Screen& s) {
+    seen.push_back("form " + s.title().toStdString());
+    s.press(u8("ยกเลิก"));
+  });
+  run(r);
+  EXPECT_EQ(seen, (std::vector<std::string>{"STA01", "TRK05", "COD03", "form " + trim(toUtf8(th(kReportFormTitle)))}));
+  EXPECT_EQ(areas().find("detail"), nullptr);  // all closed again
+}
+
+TEST_F(ReportScreen, EachFormShowsItsDefaultsAndPrintsToThePreview) {
+  struct Case {
+    const char* code;
+    std::vector<const char*> fields;  // the form's entries
+    const char* from;
+    const char* to;     // the first range's defaults
+    const char* shown;  // a text of the report
+  };
+  const Case cases[] = {
+      {"COD03", {"CCODBEG", "CCODEND"}, "P001", "P0021", "P001"},
+      {"MON03", {"CCODBEG", "CCODEND", "CDOCBEG", "CDOCEND", "CDAYBEG", "CDAYEND"}, "F001", "F002", "000007 "},
+      {"STA01", {"CCODBEG", "CCODEND"}, "P001", "P0021", "P002"},
+      {"TRK01",
+       {"CCODBEG", "CCODEND", "CPROBEG", "CPROEND", "CWHOBEG", "CWHOEND", "CDOCBEG", "CDOCEND", "CDAYBEG", "CDAYEND"},
+       "F001",
+       "F002",
+       "000001 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ui::Robot r;
+    std::string from, to, doc, pageCount;
+    Date day = kEmptyDate;
+    bool csv = false;
+    r.step([&](ui::Screen& s) { choose(s, c.code); });
+    r.step(title(kReportFormTitle), [&](ui::Screen& s) {
+      for (const char* f : c.fields) EXPECT_TRUE(s.has(u8(f))) << f;
+      EXPECT_FALSE(s.has(u8("CCOD2BEG")));
+      from = trimRight(vars().text("CCODBEG"));
+      to = trimRight(vars().text("CCODEND"));
+      if (vars().has("CDOCBEG") && vars().get("CDOCBEG").isText()) doc = vars().text("CDOCBEG");
+      if (vars().get("CDAYEND").isDate()) day = vars().get("CDAYEND").dateValue();
+      s.press(kOk);
+    });
+    r.step(previewOf(c.code), [&](ui::Screen& s) {
+      csv = s.enabled(u8(kSaveCsv));
+      pageCount = s.window()->findChild<QWidget*>(kPreviewPageName) ? "page" : "";
+      s.press(u8("ปิด"));
+    });
+    run(r);
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+    if (c.fields.size() > 2) {
+      EXPECT_EQ(doc, "000000");
+      EXPECT_EQ(day, makeDate(2024, 3, 5));
+    }
+    EXPECT_TRUE(csv);
+    EXPECT_EQ(pageCount, "page");
+    EXPECT_TRUE(r.boxes().empty()) << toUtf8(r.boxes()[0].text);
+  }
+}
+
+TEST_F(ReportScreen, CodeFieldOpensThePickerForAnUnknownCode) {
+  ui::Robot r;
+  std::string picked;
+  r.step([&](ui::Screen& s) { choose(s, "TRK01"); });
+  r.step(title(kReportFormTitle), [&](ui::Screen& s) {
+    s.type("CCODBEG", u8("ZZ"));
+    s.leave("CCODBEG");  // the picker opens and is answered below
+    picked = trimRight(vars().text("CCODBEG"));
+    s.press(u8("ยกเลิก"));
+  });
+  r.step([&](ui::Screen& s) { s.key(kBrowseName, Qt::Key_Return); });
+  run(r);
+  EXPECT_TRUE(picked == "F001" || picked == "F002") << picked;
+}
+
+TEST_F(ReportScreen, StopsWithItsMessage) {
+  struct Case {
+    const char* code;
+    bool form;  // the form is confirmed before the message
+    const char* message;
+  };
+  const Case cases[] = {{"TRK02", false, "ไม่พบรูปแบบรายงาน TRK02"},
+                        {"TRK03", false, "รูปแบบรายงานระบุเงื่อนไขไม่ครบ"},
+                        {"TRK05", true, "ไม่มีข้อมูลตามเงื่อนไขที่ระบุ"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ui::Robot r;
+    r.step([&](ui::Screen& s) { choose(s, c.code); });
+    if (c.form) r.step(title(kReportFormTitle), [](ui::Screen& s) { s.press(kOk); });
+    r.answer(kOk);
+    run(r);
+    ASSERT_EQ(r.boxes().size(), 1u);
+    EXPECT_EQ(toUtf8(r.boxes()[0].text), c.message);
+    EXPECT_EQ(areas().find("detail"), nullptr);
+  }
+}
+
+TEST_F(ReportScreen, LevelOnePreviewsOnlyLevelZeroIsRefused) {
+  rights(1);
+  ui::Robot r;
+  bool print = true, pdf = true, csv = true;
+  r.step([&](ui::Screen& s) { choose(s, "TRK01"); });
+  r.step(title(kReportFormTitle), [](ui::Screen& s) { s.press(kOk); });
+  r.step(previewOf("TRK01"), [&](ui::Screen& s) {
+    print = s.enabled(u8("พิมพ์"));
+    pdf = s.enabled(u8(kSavePdf));
+    csv = s.enabled(u8(kSaveCsv));
+    s.press(u8("ปิด"));
+  });
+  EXPECT_TRUE(run(r));
+  EXPECT_FALSE(print);
+  EXPECT_FALSE(pdf);
+  EXPECT_FALSE(csv);
+
+  rights(0);
+  ui::Robot refused;
+  refused.answer(kOk);
+  EXPECT_FALSE(run(refused));
+  EXPECT_EQ(refused.boxes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace wb
