@@ -12,13 +12,14 @@ namespace wb {
 
 namespace {
 
-// As REC_LOCK(0): a file lock is wanted only for a moment by anyone.
-void lockFileWaiting(WorkArea& a) {
-  while (!a.lockFile()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
 void apply(WorkArea& a, const Deltas& deltas) {
   for (const auto& [field, d] : deltas) a.setField(field, Value(a.field(field).number() + d));
+}
+
+bool rowHasCodes(const WorkArea& a, const KeyFields& keys) {
+  for (const auto& [field, code] : keys)
+    if (trimRight(a.field(field).text()) != trimRight(code)) return false;
+  return true;
 }
 
 struct CurrentArea {
@@ -60,8 +61,14 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   WorkArea& a = balanceArea(alias);
   areas().select(a.number());
   const Value key(balanceKey(a, keys));
-  if (a.seek(key)) {
+  while (a.seek(key)) {
     REC_LOCK(0);  // reads the row again: the balance as last committed
+    // A row appended by a unit that died is blanked by the recovery the
+    // lock waited for: the row is looked for again.
+    if (!rowHasCodes(a, keys)) {
+      a.unlock();
+      continue;
+    }
     apply(a, deltas);
     a.commit();
     a.unlock();
@@ -70,7 +77,7 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   if (!create) return false;
   // Another workstation may be creating the same row: search again under
   // the file lock, which keeps every other writer of this table out.
-  lockFileWaiting(a);
+  FILE_LOCK(0);
   if (!a.seek(key)) {
     while (!a.appendBlank()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (const auto& [field, code] : keys) a.setField(field, Value(code));
