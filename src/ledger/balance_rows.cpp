@@ -13,11 +13,6 @@ namespace wb {
 
 namespace {
 
-// As REC_LOCK(0): a file lock is wanted only for a moment by anyone.
-void lockFileWaiting(WorkArea& a) {
-  while (!a.lockFile()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
 void apply(WorkArea& a, const Deltas& deltas) {
   for (const auto& [field, d] : deltas) a.setField(field, Value(a.field(field).number() + d));
 }
@@ -77,10 +72,12 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   std::uint32_t reKeyed = 0;
   while (a.seek(key)) {
     REC_LOCK(0);  // reads the row again: the balance as last committed
-    // An editor may have given the row another key while we waited: the
-    // change belongs to the row that holds this key now. The editor's index
-    // change came with its commit, so the same row found again means an
-    // index out of step with its table, which the seek is left to decide.
+    // The row may no longer hold this key: an editor gave it another while
+    // we waited (the change belongs to the row that holds this key now), or
+    // it was appended by a unit that died and the recovery the lock waited
+    // for blanked it. Either way the row is looked for again. The editor's
+    // index change came with its commit, so the same row found again means
+    // an index out of step with its table, which the seek is left to decide.
     if (!holdsKey(a, keys) && a.recno() != reKeyed) {
       reKeyed = a.recno();
       a.unlock();
@@ -94,7 +91,7 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   if (!create) return false;
   // Another workstation may be creating the same row: search again under
   // the file lock, which keeps every other writer of this table out.
-  lockFileWaiting(a);
+  FILE_LOCK(0);
   if (!a.seek(key)) {
     while (!a.appendBlank()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (const auto& [field, code] : keys) a.setField(field, Value(code));

@@ -7,6 +7,7 @@
 #include "money_compare.h"
 #include "record_guard.h"
 #include "screen_step.h"
+#include "storage/catalog/opening.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/table/work_areas.h"
@@ -80,52 +81,58 @@ void PDELETE(std::string_view kindCode) {
   }
   const bool undelete = seen.deleted;
   if (!prompter().noYes(th(undelete ? kAskUndelete : kAskDelete), th(kTitleConfirm))) return;
-  // The mark, the balances and the audit entry go together or not at all.
-  Transaction unit;
-  if (!lockUnchanged(w, seen)) return;
+  try {
+    // The mark, the balances and the audit entry go together or not at all.
+    Transaction unit;
+    if (!lockUnchanged(w, seen)) return;
 
-  const bool balances = kind != "STK01" && (!weighing || seen.stat == "2");
-  const std::string indent = w.fieldIndex("INDENT") >= 0 ? w.field("INDENT").text() : std::string();
-  const std::string detail = hasLines(kind) ? detailCode(kind) : std::string();
-  if (undelete) {
-    w.recall();
-    w.commit();
-    if (!detail.empty()) {
-      double total = forEachLine(indent, summedLines(kind), [&](WorkArea& line) {
-        if (!line.deleted() || markedOnItsOwn(line)) return;
-        setMark(line, false);
-        UPSTATUS(detail, 1);
-      });
-      if (summedLines(kind)) {
-        areas().select(w.number());
-        w.setField("AMOUNT", Value(total));
-        w.commit();
+    const bool balances = kind != "STK01" && (!weighing || seen.stat == "2");
+    const std::string indent = w.fieldIndex("INDENT") >= 0 ? w.field("INDENT").text() : std::string();
+    const std::string detail = hasLines(kind) ? detailCode(kind) : std::string();
+    if (undelete) {
+      w.recall();
+      w.commit();
+      if (!detail.empty()) {
+        double total = forEachLine(indent, summedLines(kind), [&](WorkArea& line) {
+          if (!line.deleted() || markedOnItsOwn(line)) return;
+          setMark(line, false);
+          UPSTATUS(detail, 1);
+        });
+        if (summedLines(kind)) {
+          areas().select(w.number());
+          w.setField("AMOUNT", Value(total));
+          w.commit();
+        }
       }
-    }
-    wdataArea();
-    if (balances) UPSTATUS(kind, 1);
-  } else {
-    if (balances) UPSTATUS(kind, -1, true);
-    if (!detail.empty()) {
-      forEachLine(indent, false, [&](WorkArea& line) {
-        if (line.deleted()) return;
-        UPSTATUS(detail, -1, true);
-        setMark(line, true);
-      });
-      if (summedLines(kind)) {
-        areas().select(w.number());
-        w.setField("AMOUNT", Value(0.0));
+      wdataArea();
+      if (balances) UPSTATUS(kind, 1);
+    } else {
+      if (balances) UPSTATUS(kind, -1, true);
+      if (!detail.empty()) {
+        forEachLine(indent, false, [&](WorkArea& line) {
+          if (line.deleted()) return;
+          UPSTATUS(detail, -1, true);
+          setMark(line, true);
+        });
+        if (summedLines(kind)) {
+          areas().select(w.number());
+          w.setField("AMOUNT", Value(0.0));
+        }
       }
+      wdataArea();
+      w.markDeleted();
+      w.commit();
     }
-    wdataArea();
-    w.markDeleted();
-    w.commit();
+    const std::string ticket = w.field("TICKET").text();
+    w.unlock();
+    auditAddTexts(kind + "-" + ticket, ticket, std::string(10, ' '), th(undelete ? kAuditUndeleted : kAuditDeleted),
+                  kind);
+    unit.commit();
+  } catch (const LockWaitGivenUp&) {
+    // Undone already: the operator may try again.
+    prompter().alert(th(kMsgInUseElsewhere), th(kTitleSave));
+    return;
   }
-  const std::string ticket = w.field("TICKET").text();
-  w.unlock();
-  auditAddTexts(kind + "-" + ticket, ticket, std::string(10, ' '), th(undelete ? kAuditUndeleted : kAuditDeleted),
-                kind);
-  unit.commit();
   wdataArea();
 }
 

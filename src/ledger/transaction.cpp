@@ -24,6 +24,10 @@ std::unique_ptr<Journal>& journal() {
 
 int depth = 0;
 
+// Every lock the engine grants afresh is checked against the journals of
+// this folder (journalHolding), in whatever process links the units.
+[[maybe_unused]] const bool kJournalsWatched = (setJournalFolderSource(&transactionFolder), true);
+
 Journal& journalIn(const std::string& folder) {
   std::unique_ptr<Journal>& j = journal();
   if (!j || folderOfPath(j->path()) + "/" != folder) {

@@ -1,21 +1,18 @@
 #include "error_log.h"
 
-#include <malloc.h>
-#include <sys/stat.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "shell/core/paths.h"
 #include "shell/core/settings.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
@@ -124,13 +121,6 @@ std::string shownValue(const Value& v) {
 
 // ---- sections ---------------------------------------------------------------
 
-std::string programPath() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, static_cast<std::size_t>(n));
-}
-
 std::string elapsedText() {
   auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - kProgramStart).count();
   char buf[32];
@@ -142,7 +132,7 @@ std::string elapsedText() {
 std::string nowText() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  if (!fileSystem().localTime(static_cast<std::int64_t>(t), tm)) return kNotAvailable;
   char buf[32];
   std::strftime(buf, sizeof buf, "%d/%m/%Y, %H:%M:%S", &tm);
   return buf;
@@ -153,9 +143,9 @@ void application(Text& out, const ErrorInfo& e, const Secrets& secrets) {
   std::string path = programPath();
   out.line("   Path and name: " + (path.empty() ? std::string(kNotAvailable) : path) + " (" +
            std::to_string(sizeof(void*) * 8) + " bits)");
-  struct stat st {};
-  if (!path.empty() && ::stat(path.c_str(), &st) == 0)
-    out.line("   Size: " + padLeftTo(withThousands(static_cast<std::uint64_t>(st.st_size)), 9) + " bytes");
+  FileStatus st;
+  if (!path.empty() && fileSystem().status(path, st) == 0)
+    out.line("   Size: " + padLeftTo(withThousands(st.size), 9) + " bytes");
   else
     out.line(std::string("   Size: ") + kNotAvailable);
   out.line("   Time from start: " + elapsedText());
@@ -204,9 +194,7 @@ void systemInfo(Text& out) {
   out.line(std::string("   Compiler version: ") + kNotAvailable);
 #endif
   out.line(std::string("   Windows version: ") + kNotAvailable);
-  struct utsname u {};
-  if (::uname(&u) == 0)
-    out.line(std::string("   Operating system: ") + u.sysname + " " + u.release + ", " + u.version + " " + u.machine);
+  if (const std::string os = systemDescription(); !os.empty()) out.line("   Operating system: " + os);
   out.line();
   out.line(std::string("   Windows total applications running: ") + kNotAvailable);
   out.line();
@@ -296,8 +284,11 @@ void memory(Text& out) {
   out.line(std::string("      Static variables: ") + kNotAvailable);
   out.line();
   out.line("   Dynamic memory consume:");
-  struct mallinfo2 mi = ::mallinfo2();
-  out.line("      Actual  Value: " + std::to_string(mi.uordblks + mi.hblkhd) + " bytes");
+  std::uint64_t heap = 0;
+  if (heapInUse(heap))
+    out.line("      Actual  Value: " + std::to_string(heap) + " bytes");
+  else
+    out.line(std::string("      Actual  Value: ") + kNotAvailable);
   std::string hwm = procField(readWhole("/proc/self/status"), "VmHWM");
   if (hwm.empty())
     out.line(std::string("      Highest Value: ") + kNotAvailable);
@@ -359,9 +350,10 @@ std::string buildErrorLog(const ErrorInfo& e) {
 std::string writeErrorLog(const ErrorInfo& e) {
   const std::string text = buildErrorLog(e);
   const std::string here = "Error.log";
-  if (::access(".", W_OK) == 0 && writeTo(here, text)) {
-    char cwd[4096];
-    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + here : here;
+  if (canWriteFolder(".") && writeTo(here, text)) {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? here : cwd.generic_string() + "/" + here;
   }
   std::string work = localFolder(settingText("CDRV4")) + "Error.log";
   if (writeTo(work, text)) return work;

@@ -1,13 +1,12 @@
 #include "settings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "shell/core/ini_file.h"
+#include "storage/core/file_system.h"
 #include "storage/core/text.h"
 #include "storage/core/value.h"
 #include "storage/core/var_store.h"
@@ -117,7 +116,7 @@ std::string firstProgramOnPath(std::initializer_list<const char*> candidates) {
       // program out of whatever folder the station was started in.
       if (dir.starts_with('/')) {
         std::string file = std::string(dir) + "/" + name;
-        if (::access(file.c_str(), X_OK) == 0) return name;
+        if (canRun(file)) return name;
       }
       start = end + 1;
     }

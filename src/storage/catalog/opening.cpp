@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "file_problem.h"
 #include "storage/core/error.h"
+#include "storage/core/error_codes.h"
 #include "storage/core/file_system.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/file_util.h"
+#include "storage/table/journal.h"
+#include "storage/table/range_lock.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {
@@ -43,6 +47,30 @@ bool retry(int seconds, F&& attempt) {
   for (;;) {
     if (attempt()) return true;
     if (seconds > 0 && Clock::now() - start >= std::chrono::seconds(seconds)) return false;
+    std::this_thread::sleep_for(kRetryPause);
+  }
+}
+
+// How long a unit that holds locks waits for another one: long enough for
+// any unit to finish, and spread, so that two units that gave up on each
+// other do not meet again at the same moment.
+Clock::duration unitLockWait() {
+  static std::minstd_rand jitter(static_cast<unsigned>(processId()));
+  return std::chrono::milliseconds(3000 + jitter() % 2000);
+}
+
+// A lock wait of REC_LOCK(0) / FILE_LOCK(0) (see opening.h).
+bool waitForLock(int seconds, WorkArea& a, const std::function<bool()>& attempt) {
+  if (seconds > 0 || !activeJournal() || !holdsAnyRange()) return retry(seconds, attempt);
+  const auto giveUp = Clock::now() + unitLockWait();
+  for (;;) {
+    if (attempt()) return true;
+    if (Clock::now() >= giveUp) {
+      ErrorInfo info = errorInfo(ErrorId::LockWaitGivenUp);
+      info.fileName = a.table().path();
+      info.operation = "lock";
+      throw LockWaitGivenUp(std::move(info));
+    }
     std::this_thread::sleep_for(kRetryPause);
   }
 }
@@ -150,7 +178,13 @@ bool NET_USE(const std::string& path, bool exclusive, int seconds, std::string_v
 bool REC_LOCK(int seconds) {
   WorkArea& a = areas().cur();
   if (!a.used()) return false;
-  return retry(seconds, [&] { return a.lockRecord(); });
+  return waitForLock(seconds, a, [&] { return a.lockRecord(); });
+}
+
+bool FILE_LOCK(int seconds) {
+  WorkArea& a = areas().cur();
+  if (!a.used()) return false;
+  return waitForLock(seconds, a, [&] { return a.lockFile(); });
 }
 
 bool ADD_REC(int seconds) {

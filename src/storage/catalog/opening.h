@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "catalog.h"
+#include "storage/core/error.h"
 
 namespace wb {
 
@@ -42,7 +43,18 @@ bool NET_USE(const std::string& path, bool exclusive, int seconds, std::string_v
 
 // Locks the current record of the current area, retrying for at most
 // `seconds`. False at once when the current area holds no table.
+// With 0 it waits for ever, except inside an all-or-nothing unit that
+// holds locks already: two such units, each waiting for a record the other
+// keeps, would wait for ever, so after a few seconds it throws
+// LockWaitGivenUp and the unit rolls back, letting the other one on.
 bool REC_LOCK(int seconds);
+// The same for the file lock of the current area.
+bool FILE_LOCK(int seconds);
+
+class LockWaitGivenUp : public RuntimeError {
+ public:
+  using RuntimeError::RuntimeError;
+};
 // Appends a blank record (locked) to the current area, retrying likewise.
 bool ADD_REC(int seconds);
 

@@ -51,6 +51,7 @@ constexpr ErrorRow kRows[] = {
     {Id::AppendLockFailed, AppendLocked, kGenAppendLock, kDbf, 1024, "Append lock failed"},
     {Id::TableInUse, SharingConflict, 0, kDbf, 0, "Table in use"},
     {Id::NotRegularFile, Io, kGenOpen, kDbf, 1001, "Open error (not a regular file)"},
+    {Id::LockWaitGivenUp, Locked, kGenUnlocked, kDbf, 1025, "Record in use by another station"},
 
     {Id::FileStatusFailed, Io, kGenRead, kDbf, 1010, "Cannot read file status ({})"},
     {Id::OpenFailed, Io, kGenOpen, kDbf, 1001, "Open error ({})"},

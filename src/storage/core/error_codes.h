@@ -79,7 +79,8 @@ enum class ErrorId {
   CopyOntoItself,
   AppendLockFailed,
   TableInUse,
-  NotRegularFile,  // a folder, a FIFO or a device where a table or index file belongs
+  NotRegularFile,   // a folder, a FIFO or a device where a table or index file belongs
+  LockWaitGivenUp,  // a lock awaited inside an all-or-nothing change that never came
   // Operating-system failures on a table or its files; the value is the
   // system's reason.
   FileStatusFailed,

@@ -116,6 +116,16 @@ std::string machineName();
 // Runs `fn` in the child process after a fork(), where the system has one.
 void whenForked(void (*fn)());
 
+// The running program's file ("" when unknown); the operating system's
+// name, release, version and machine in one line ("" when unknown); the
+// bytes of the heap in use (false when the system does not say).
+std::string programPath();
+std::string systemDescription();
+bool heapInUse(std::uint64_t& bytes);
+// Whether this process may write into `folder` / run the file `path`.
+bool canWriteFolder(const std::string& folder);
+bool canRun(const std::string& path);
+
 // The folder of a path ("." when it names none).
 std::string folderOfPath(const std::string& path);
 

@@ -3,14 +3,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <string>
 
 #include "file_system.h"
 
@@ -179,6 +182,34 @@ std::string machineName() {
 }
 
 void whenForked(void (*fn)()) { ::pthread_atfork(nullptr, nullptr, fn); }
+
+std::string programPath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string systemDescription() {
+  struct utsname u {};
+  if (::uname(&u) != 0) return {};
+  return std::string(u.sysname) + " " + u.release + ", " + u.version + " " + u.machine;
+}
+
+bool heapInUse(std::uint64_t& bytes) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 mi = ::mallinfo2();
+  bytes = static_cast<std::uint64_t>(mi.uordblks + mi.hblkhd);
+  return true;
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
+bool canWriteFolder(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+bool canRun(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
 FileSystem& posixFileSystem() {
   static PosixFileSystem fs;

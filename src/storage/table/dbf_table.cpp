@@ -30,6 +30,21 @@ std::size_t nameHash(std::string_view upperName) {
 
 bool preadAll(int fd, void* data, std::size_t n, std::uint64_t at) { return readFully(fd, data, n, at); }
 
+// A unit keeps the records it changed locked until it ends, so a lock
+// granted afresh over a record that another unit's journal names means
+// that unit died (its locks went with it) or is undoing itself: the record
+// may hold a value about to be undone. The lock then goes back (`release`)
+// and that journal is recovered first.
+enum class FreshLock { Kept, Retry, Refused };
+constexpr int kFreshLockRounds = 3;
+
+FreshLock checkFreshLock(const DbfTable& t, std::uint32_t recno, const std::function<void()>& release) {
+  const std::string dead = journalHolding(t, recno);
+  if (dead.empty()) return FreshLock::Kept;
+  release();
+  return recoverJournal(dead) ? FreshLock::Retry : FreshLock::Refused;
+}
+
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode) {
@@ -305,16 +320,38 @@ std::uint32_t DbfTable::appendBlank() {
     modified_ = true;
     return count_;
   }
-  if (!lockAppend()) return 0;
-  std::uint32_t recno = 0;
-  try {
-    std::uint32_t count = recordCount();
-    if (count >= 0xFFFFFFFEu) raise(ErrorId::TooManyRecords, {}, path_, "append");
-    recno = count + 1;
+  for (int round = 0;; ++round) {
+    if (!lockAppend()) return 0;
+    std::uint32_t count = 0;
+    try {
+      count = recordCount();
+    } catch (...) {
+      unlockRange(holder(), kLockBase, 1);
+      throw;
+    }
+    if (count >= 0xFFFFFFFEu) {
+      unlockRange(holder(), kLockBase, 1);
+      raise(ErrorId::TooManyRecords, {}, path_, "append");
+    }
+    const std::uint32_t recno = count + 1;
     if (!tryLockRange(holder(), kLockBase + recno, 1, true)) {
       unlockRange(holder(), kLockBase, 1);
       return 0;
     }
+    // A dead unit may have announced this number and died before writing
+    // its record: its recovery would blank ours.
+    const FreshLock fresh = checkFreshLock(*this, recno, [&] {
+      unlockRange(holder(), kLockBase + recno, 1);
+      unlockRange(holder(), kLockBase, 1);
+    });
+    if (fresh == FreshLock::Kept) return appendLocked(recno);
+    if (fresh == FreshLock::Refused || round + 1 == kFreshLockRounds) return 0;
+  }
+}
+
+std::uint32_t DbfTable::appendLocked(std::uint32_t recno) {
+  const std::uint32_t count = recno - 1;
+  try {
     locked_.push_back(recno);
     // Announced before it is written: a unit that dies between the two
     // leaves no record its recovery does not know.
@@ -342,7 +379,12 @@ bool DbfTable::lockRecord(std::uint32_t recno) {
     locked_.push_back(recno);
     return true;
   }
-  if (!tryLockRange(holder(), kLockBase + recno, 1, true)) return false;
+  for (int round = 0;; ++round) {
+    if (!tryLockRange(holder(), kLockBase + recno, 1, true)) return false;
+    const FreshLock fresh = checkFreshLock(*this, recno, [&] { unlockRange(holder(), kLockBase + recno, 1); });
+    if (fresh == FreshLock::Kept) break;
+    if (fresh == FreshLock::Refused || round + 1 == kFreshLockRounds) return false;
+  }
   locked_.push_back(recno);
   return true;
 }
@@ -366,25 +408,42 @@ void DbfTable::releaseKeptLocks() {
   kept_.clear();
 }
 
-void DbfTable::releaseFileLock() {
-  // The records an open unit changed keep their lock bytes: the range is
-  // released around them.
-  std::vector<std::uint32_t> keepers;
-  if (Journal* j = activeJournal()) keepers = j->changedRecords(*this);
+void DbfTable::releaseFileRange(std::vector<std::uint32_t> around) {
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
   std::uint64_t from = kFileLockStart;
-  for (std::uint32_t r : keepers) {
+  for (std::uint32_t r : around) {
     std::uint64_t at = kLockBase + r;
     if (at > from) unlockRange(holder(), from, at - from);
     from = at + 1;
-    kept_.push_back(r);
   }
   const std::uint64_t end = kFileLockStart + kFileLockLength;
   if (end > from) unlockRange(holder(), from, end - from);
 }
 
+void DbfTable::releaseFileLock() {
+  // The records an open unit changed keep their lock bytes: the range is
+  // released around them.
+  std::vector<std::uint32_t> keepers;
+  if (Journal* j = activeJournal()) keepers = j->changedRecords(*this);
+  releaseFileRange(keepers);
+  kept_.insert(kept_.end(), keepers.begin(), keepers.end());
+}
+
 bool DbfTable::lockFile() {
   if (mode_ == OpenMode::Exclusive || fileLocked_) return true;
-  if (!tryLockRange(holder(), kFileLockStart, kFileLockLength, true)) return false;
+  for (int round = 0;; ++round) {
+    if (!tryLockRange(holder(), kFileLockStart, kFileLockLength, true)) return false;
+    // Every record is ours now: no living unit holds one of this table.
+    // The record locks held before stay held when the lock goes back.
+    const FreshLock fresh = checkFreshLock(*this, 0, [&] {
+      std::vector<std::uint32_t> held = locked_;
+      held.insert(held.end(), kept_.begin(), kept_.end());
+      releaseFileRange(std::move(held));
+    });
+    if (fresh == FreshLock::Kept) break;
+    if (fresh == FreshLock::Refused || round + 1 == kFreshLockRounds) return false;
+  }
   fileLocked_ = true;
   locked_.clear();  // merged into the file lock by the system
   kept_.clear();

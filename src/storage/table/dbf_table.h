@@ -85,6 +85,10 @@ class DbfTable {
 
   // Record locks are taken without waiting. Locking a record under the
   // file lock (or in exclusive mode) is granted without a system lock.
+  // A lock granted afresh over records that the journal of another unit
+  // names (a unit that died holding them) recovers that journal first, or
+  // is refused while it cannot be recovered (journal.h, journalHolding);
+  // appends likewise for the new record's number.
   bool lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
   const std::vector<std::uint32_t>& lockedRecords() const { return locked_; }
@@ -126,6 +130,9 @@ class DbfTable {
   // Retries every 0.5 ms, `tries` times at most.
   bool lockAppend(bool write = true, int tries = 200);
   void writeAppended();
+  // The rest of a shared append, holding the append lock and the lock of
+  // the new record `recno`; releases the append lock.
+  std::uint32_t appendLocked(std::uint32_t recno);
   void writeHeaderCount(std::uint32_t count);
   void writeSharedHeaderCount();
 
@@ -148,6 +155,8 @@ class DbfTable {
   std::vector<std::uint32_t> kept_;  // released by the caller, held for the open unit
   std::function<std::vector<std::string>()> indexLister_;
   bool keep(std::uint32_t recno);
+  // Releases the file lock's range except the bytes of the records `around`.
+  void releaseFileRange(std::vector<std::uint32_t> around);
   void releaseFileLock();
 };
 

@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +19,31 @@ namespace wb {
 namespace {
 
 Journal* active = nullptr;
+
+// Recoveries running in this process: their own locks are not checked
+// against journals (the one they recover names those very records).
+int recovering = 0;
+
+std::function<std::string()>& folderSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+
+// A recovery in this process, inside a unit of its own or not: its writes
+// belong to no unit, and the locks it takes are not checked.
+struct RecoveryScope {
+  Journal* unit = active;
+  RecoveryScope() {
+    active = nullptr;
+    ++recovering;
+  }
+  ~RecoveryScope() {
+    --recovering;
+    active = unit;
+  }
+  RecoveryScope(const RecoveryScope&) = delete;
+  RecoveryScope& operator=(const RecoveryScope&) = delete;
+};
 
 // How long recovery waits for a table's file lock (other workstations hold
 // record locks only for moments).
@@ -131,7 +157,9 @@ bool readAll(int fd, std::string& out) {
 
 // An append the unit's death cut short leaves part of a record at the end
 // of the file: it is completed with blanks, so that it is a record the
-// recovery can blank and mark.
+// recovery can blank and mark (and so that the table opens again). Only
+// when nobody holds that record's lock: a living appender holds it (or the
+// file lock) while its write is under way.
 bool completeTornTail(const std::string& path) {
   int fd = fileSystem().open(path, kOpenReadWrite);
   if (fd < 0) return false;
@@ -143,9 +171,15 @@ bool completeTornTail(const std::string& path) {
     if (rl > 0 && st.size > hl) {
       const std::uint64_t tail = (st.size - hl) % rl;
       if (tail > 1) {
-        std::string pad(static_cast<std::size_t>(rl - tail), ' ');
-        pad += kDbfEofMark;
-        ok = writeFully(fd, pad.data(), pad.size(), st.size);
+        const std::uint64_t lockAt = kLockBase + (st.size - hl) / rl + 1;
+        if (fileSystem().lockRange(fd, lockAt, 1, RangeLock::Write, false) != 0) {
+          ok = false;
+        } else {
+          std::string pad(static_cast<std::size_t>(rl - tail), ' ');
+          pad += kDbfEofMark;
+          ok = writeFully(fd, pad.data(), pad.size(), st.size);
+          fileSystem().lockRange(fd, lockAt, 1, RangeLock::Unlock, false);
+        }
       }
     }
   }
@@ -159,6 +193,7 @@ bool undo(const std::string& path, int fd) {
   std::string bytes;
   if (!readAll(fd, bytes)) return false;
   std::map<std::uint32_t, JournalTable> tables = parseJournal(path, bytes);
+  RecoveryScope scope;
   try {
     WorkAreas w;
     int n = 0;
@@ -174,11 +209,16 @@ bool undo(const std::string& path, int fd) {
         // A missing index is rebuilt from its key when it is next opened.
         if (fileSystem().status(idx, st) == 0) a.orderListAdd(idx);
       }
+      // Nobody keeps a dead unit's records for more than a moment (see
+      // journalHolding), so their locks come soon.
       const auto giveUp = std::chrono::steady_clock::now() + kRecoveryWait;
-      while (!a.lockFile()) {
-        if (std::chrono::steady_clock::now() >= giveUp) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      std::set<std::uint32_t> recnos;
+      for (const auto& image : t.images) recnos.insert(image.first);
+      for (std::uint32_t r : recnos)
+        while (!a.table().lockRecord(r)) {
+          if (std::chrono::steady_clock::now() >= giveUp) return false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
       // Latest first, so the oldest image of a record is the one that stays.
       for (auto it = t.images.rbegin(); it != t.images.rend(); ++it) a.restoreRecord(it->first, it->second);
       areas.push_back(&a);
@@ -199,6 +239,35 @@ void empty(const std::string& path, int fd) {
 }  // namespace
 
 Journal* activeJournal() { return active; }
+
+void setJournalFolderSource(std::function<std::string()> source) { folderSource() = std::move(source); }
+
+std::string journalHolding(const DbfTable& t, std::uint32_t recno) {
+  if (recovering > 0 || !folderSource()) return {};
+  std::string folder = folderSource()();
+  std::vector<std::string> names;
+  if (folder.empty() || !fileSystem().list(folder, names)) return {};
+  if (!folder.ends_with('/')) folder += '/';
+  for (const std::string& name : names) {
+    if (name.size() < 4 || !equalsNoCase(name.substr(name.size() - 4), ".WBJ")) continue;
+    const std::string path = folder + name;
+    if (active && active->path() == path) continue;
+    int fd = fileSystem().open(path, kOpenRead | kOpenNoWait);
+    if (fd < 0) continue;
+    std::string bytes;
+    // Emptied or removed meanwhile: its unit ended.
+    const bool read = readAll(fd, bytes);
+    fileSystem().close(fd);
+    if (!read || bytes.empty()) continue;
+    for (const auto& [id, jt] : parseJournal(path, bytes)) {
+      const bool hit = std::any_of(jt.images.begin(), jt.images.end(),
+                                   [&](const auto& image) { return recno == 0 || image.first == recno; });
+      FileStatus st;
+      if (hit && fileSystem().status(jt.path, st) == 0 && FileId{st.device, st.inode} == t.fileId()) return path;
+    }
+  }
+  return {};
+}
 
 std::string journalFileName() {
   static unsigned serial = 0;
@@ -363,6 +432,7 @@ bool recoverJournal(const std::string& path) {
   int fd = fileSystem().open(path, kOpenReadWrite);
   if (fd < 0) return errno == ENOENT;
   bool done = false;
+  // The owner's lock, or another recoverer's: one recovery at a time.
   if (fileSystem().lockWhole(fd, true) == 0) {
     try {
       done = undo(path, fd);

@@ -13,16 +13,20 @@
 //
 // A journal file belongs to one process, which holds an exclusive lock on
 // it (lockWhole) for its life. A non-empty journal whose lock is free is
-// hot: its owner died within a unit. Recovery, under the file lock of each
-// table concerned, writes the before-images back, turns the records the
-// unit appended into blank deleted records, and brings every open index
-// of those tables to the keys of the records as they now are (a key the
-// crash left behind is removed, a missing one inserted). Then the journal
-// is removed. Layout: docs/formats/journal.md.
+// hot: its owner died within a unit. Recovery, holding the lock of every
+// record the journal names, writes the before-images back, turns the
+// records the unit appended into blank deleted records, and brings every
+// open index of those tables to the keys of the records as they now are (a
+// key the crash left behind is removed, a missing one inserted). Then the
+// journal is removed. Record locks rather than file locks: the units of
+// other workstations keep their own records locked while they run, and
+// none of them holds a record of a dead unit (journalHolding), so the
+// recovery can always finish. Layout: docs/formats/journal.md.
 //
 // One unit at a time per process; the engine is single-threaded.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -99,6 +103,18 @@ Journal* activeJournal();
 // A new file name for a journal of this process (ends in ".WBJ"): the
 // machine's name, the process id and a serial number.
 std::string journalFileName();
+
+// Where the journals are (the transaction folder), asked whenever a lock
+// is granted afresh; none set, or "", leaves that check out.
+void setJournalFolderSource(std::function<std::string()> source);
+
+// For a lock on `t` just granted afresh (record `recno`, or every record
+// with 0): the path of another process's journal that names one of those
+// records, "" when none does. A unit keeps the records it changed locked
+// until it ends, so such a journal's owner died (its locks went with it)
+// or is undoing its unit: the records may hold values about to be undone,
+// and nobody may build on them before that journal is recovered.
+std::string journalHolding(const DbfTable& t, std::uint32_t recno);
 
 // Recovers the journal `path` when it is hot; true when it is (now) empty
 // or gone, false when its owner lives or it could not be recovered yet

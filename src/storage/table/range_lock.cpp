@@ -74,6 +74,8 @@ void unlockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len) {
   if (it->second.empty()) table().erase(it);
 }
 
+bool holdsAnyRange() { return !table().empty(); }
+
 void forgetRanges(const void* handle) {
   for (auto it = table().begin(); it != table().end();) {
     std::erase_if(it->second, [&](const Held& x) { return x.handle == handle; });

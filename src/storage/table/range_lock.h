@@ -42,6 +42,8 @@ bool tryLockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len, b
 // Releases [start, start+len) of this holder (also the parts of wider or
 // narrower ranges it holds there).
 void unlockRange(const LockHolder& h, std::uint64_t start, std::uint64_t len);
+// Whether any handle of this process holds a byte-range lock.
+bool holdsAnyRange();
 // Forgets every range of the handle in the process table; call before its
 // descriptor is closed (closing releases the system's locks).
 void forgetRanges(const void* handle);

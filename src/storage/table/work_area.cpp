@@ -501,7 +501,7 @@ void WorkArea::applyPending() {
 
 void WorkArea::restoreRecord(std::uint32_t recno, std::string_view image) {
   requireUsed("restore");
-  if (!batching()) raise(ErrorId::LockRequired, {}, table_->path(), "restore");
+  if (!batching() && !table_->canWrite(recno)) raise(ErrorId::LockRequired, {}, table_->path(), "restore");
   if (image.size() != static_cast<std::size_t>(table_->recordLength()))
     raise(ErrorId::WrongRecordLength, {}, table_->path(), "restore");
   flush();

@@ -113,8 +113,9 @@ class WorkArea {
   // Writes `image` over record `recno` (a journal's recovery) and brings
   // every open order to its key: a key of the record as it was on the file
   // or of the image is taken out where the order holds it, the image's key
-  // put in. Needs the file lock or exclusive use (RuntimeError(Locked)
-  // otherwise); nothing happens beyond the last record.
+  // put in. Needs the record's lock, the file lock or exclusive use
+  // (RuntimeError(Locked) otherwise); nothing happens beyond the last
+  // record.
   void restoreRecord(std::uint32_t recno, std::string_view image);
 
   // Orders: numbered from 1 in the order added; 0 is natural order.

@@ -5,8 +5,8 @@
 #include "edit_buffer.h"
 #include "ledger/balances.h"
 #include "ledger/record_guard.h"
-#include "orders.h"
 #include "ledger/transaction.h"
+#include "orders.h"
 #include "payment.h"
 #include "shell/core/consec.h"
 #include "shell/core/settings.h"
@@ -83,26 +83,32 @@ SaveOutcome saveStep(int kind) {
     vars().set("CTICKET", *ticket);
   }
   WorkArea& a = wdataArea();
-  LockRelease release;
-  // The record, its balance rows and audit entries reach the tables
-  // together or not at all.
-  Transaction unit;
-  if (step == kStepFirst) {
-    ADD_REC(0);
-    stat = "1";
-  } else {
-    if (!lockUnchanged(a, stepRecord())) return {};
-    stat = step == kStepSecond ? "2" : trim(a.field("STAT").text());
-    if (step == kStepEdit && stat == "2") UPSTATUS(k.code, -1);
+  try {
+    LockRelease release;
+    // The record, its balance rows and audit entries reach the tables
+    // together or not at all.
+    Transaction unit;
+    if (step == kStepFirst) {
+      ADD_REC(0);
+      stat = "1";
+    } else {
+      if (!lockUnchanged(a, stepRecord())) return {};
+      stat = step == kStepSecond ? "2" : trim(a.field("STAT").text());
+      if (step == kStepEdit && stat == "2") UPSTATUS(k.code, -1);
+    }
+    WEIGHCALC(kind, true, 0);
+    wdataArea();
+    writeBuffer(kind, stat);
+    areas().commitAll();
+    if (stat == "2") UPSTATUS(k.code, 1);
+    unit.commit();
+    release.armed = false;
+    areas().unlockAll();
+  } catch (const LockWaitGivenUp&) {
+    // Undone already; the step stays open to be saved again.
+    refuse(kMsgInUseElsewhere);
+    return {};
   }
-  WEIGHCALC(kind, true, 0);
-  wdataArea();
-  writeBuffer(kind, stat);
-  areas().commitAll();
-  if (stat == "2") UPSTATUS(k.code, 1);
-  unit.commit();
-  release.armed = false;
-  areas().unlockAll();
 
   wdataArea();
   // Read back as stored, the related code tables on its codes.

@@ -79,6 +79,16 @@ int openStation() {
   }
 }
 
+// The save button as the operator presses it: again while the save is
+// refused because another station kept a record it needed (it was undone).
+bool saveAgainWhileInUse(int kind) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (saveStep(kind).saved) return true;
+    if (gOwn.messages.empty() || gOwn.messages.back().text != th(kMsgInUseElsewhere)) return false;
+  }
+  return false;
+}
+
 int station(int id, int rounds) {
   try {
     RecordingPrompter& own = gOwn;
@@ -92,13 +102,13 @@ int station(int id, int rounds) {
         h.whouse = r % 3 ? "W01" : "W02";
         typeHeader(1, h);
         takeWeight(1, 1, 10000 + 10 * r + id);
-        if (!saveStep(1).saved) return 11;
+        if (!saveAgainWhileInUse(1)) return 11;
       } else if (step == kStepSecond) {
         takeWeight(1, 2, 4000 + r);
         type(1, "CADJ_W1", Value(10.0 + id), kPosAdjustW1);
         vars().set("CDRCR", Value(XROUND(vars().number("CAMOUNT") / 2, 2)));
         PAYMENT(1, 2);
-        if (!saveStep(1).saved) {
+        if (!saveAgainWhileInUse(1)) {
           if (own.messages.empty() || own.messages.back().text != th(kMsgChangedElsewhere)) return 12;
           PCANCEL();
         }
@@ -107,7 +117,8 @@ int station(int id, int rounds) {
       }
     }
     for (const auto& m : own.messages)
-      if (m.text != th(kAskPrintTicket) && m.text != th(kMsgChangedElsewhere)) return 14;
+      if (m.text != th(kAskPrintTicket) && m.text != th(kMsgChangedElsewhere) && m.text != th(kMsgInUseElsewhere))
+        return 14;
     closeWeighingScreen(1);
     return 0;
   } catch (...) {
@@ -177,13 +188,13 @@ int otherKindStation(int kind, int id, int rounds) {
           TRPROCSAY(1, kPosHeader);
         }
         takeWeight(kind, 1, kind == 3 ? 4000 + r : 9000 + 10 * r + id);
-        if (!saveStep(kind).saved) return 22;
+        if (!saveAgainWhileInUse(kind)) return 22;
       } else if (step == kStepSecond) {
         takeWeight(kind, 2, kind == 3 ? 9000 + 10 * r + id : 4000 + r);
         if (kind == 5) type(5, "CAMOUNT", Value(100.0 + r), kPosWeightOut);
         vars().set("CDRCR", Value(XROUND(vars().number("CAMOUNT") / 2, 2)));
         PAYMENT(kind == 5 ? 2 : 1, 2);
-        if (!saveStep(kind).saved) return 23;
+        if (!saveAgainWhileInUse(kind)) return 23;
       } else {
         return 24;
       }

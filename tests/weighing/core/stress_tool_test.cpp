@@ -57,9 +57,7 @@ int figure(const std::string& out, const std::string& name) {
   return std::stoi(m[1]);
 }
 
-// Off until the rare hang of stations saving at once is found: one run in
-// several under a loaded machine never ends (seen under ctest -j2).
-TEST_F(StressTool, DISABLED_StationsAtOnceEndWithEveryCheckHolding) {
+TEST_F(StressTool, StationsAtOnceEndWithEveryCheckHolding) {
   const AdminRun r = admin("stress " + dir() + " --stations 3 --saves 40");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(figure(r.out, "saves in"), 120) << r.out;
@@ -67,10 +65,7 @@ TEST_F(StressTool, DISABLED_StationsAtOnceEndWithEveryCheckHolding) {
   EXPECT_EQ(figure(r.out, "station errors"), 0) << r.out << r.err;
 }
 
-// Off until a station killed while another waits on its record lock can no
-// longer lose that other station's change (docs/reliability.md says how it
-// happens); run it with --gtest_also_run_disabled_tests to see it.
-TEST_F(StressTool, DISABLED_KilledStationsLeaveEveryTableWhole) {
+TEST_F(StressTool, KilledStationsLeaveEveryTableWhole) {
   const AdminRun r = admin("stress " + dir() + " --stations 3 --saves 40 --kill-every 1");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(figure(r.out, "saves in"), 120) << r.out;
