@@ -130,7 +130,7 @@ void PDELETE(std::string_view kindCode) {
     unit.commit();
   } catch (const LockWaitGivenUp&) {
     // Undone already: the operator may try again.
-    prompter().alert(th(kMsgInUseElsewhere), th(kTitleSave));
+    tellInUseElsewhere();
     return;
   }
   wdataArea();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/core/screen_guard.h"
+
 namespace wb {
 
 class WorkArea;
@@ -48,14 +50,12 @@ bool lockUnchanged(WorkArea& a, const RecordState& seen);
 // again after the commit.
 void withRecordLock(WorkArea& a, const std::function<void()>& change);
 
-// The refusals (UTF-8): a record changed by another workstation, a record
-// another workstation kept too long for a change to wait (the change is
-// undone and can be made again), and a weighing with a settled part, which
-// is neither edited nor deleted.
+// The refusals (UTF-8): a record changed by another workstation and a
+// weighing with a settled part, which is neither edited nor deleted. The
+// record kept too long by another workstation (kMsgInUseElsewhere) and
+// the save title come with the screen guard.
 inline constexpr const char* kMsgSettled = "รายการนี้มีบันทึกการชำระแล้ว";
 inline constexpr const char* kTitleNotAllowed = "  ไม่อนุญาตให้แก้ไขข้อมูล";
-inline constexpr const char* kMsgInUseElsewhere = "ข้อมูลนี้กำลังถูกใช้งานจากเครื่องอื่น กรุณาบันทึกอีกครั้ง";
 inline constexpr const char* kMsgChangedElsewhere = "ข้อมูลถูกแก้ไขจากเครื่องอื่นแล้ว กรุณาตรวจสอบอีกครั้ง";
-inline constexpr const char* kTitleSave = "  ส่วนบันทึกข้อมูล";
 
 }  // namespace wb

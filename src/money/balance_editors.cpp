@@ -145,8 +145,12 @@ std::string keyPart(std::string_view code, std::size_t width) {
   return k;
 }
 
+// Inside a unit that holds locks the wait is bounded (LockWaitGivenUp).
 void lockFileWaiting(WorkArea& a) {
-  while (!a.lockFile()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int before = areas().current();
+  areas().select(a.number());
+  FILE_LOCK(0);
+  areas().select(before);
 }
 
 WorkArea& statusArea() {

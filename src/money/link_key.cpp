@@ -6,6 +6,7 @@
 #include "shell/core/date_helpers.h"
 #include "shell/core/indent.h"
 #include "shell/core/number_helpers.h"
+#include "storage/catalog/opening.h"
 #include "storage/core/date.h"
 #include "storage/core/text.h"
 #include "storage/core/value.h"
@@ -34,9 +35,10 @@ std::string newestKey(WorkArea& a, const char* field) {
   return newest;
 }
 
+// Inside a unit that holds locks the wait is bounded (LockWaitGivenUp).
 void lockWaiting(WorkArea& a) {
   areas().select(a.number());
-  while (!a.lockFile()) TDELAY(0.01);
+  FILE_LOCK(0);
 }
 
 }  // namespace

@@ -88,9 +88,10 @@ bool numberTaken(const std::string& ticket, std::uint32_t self) {
   return taken;
 }
 
+// Inside a unit that holds locks the wait is bounded (LockWaitGivenUp).
 void lockFileWaiting(WorkArea& a) {
   areas().select(a.number());
-  while (!a.lockFile()) TDELAY(0.01);
+  FILE_LOCK(0);
 }
 
 }  // namespace

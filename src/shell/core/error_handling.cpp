@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "shell/core/error_log.h"
+#include "shell/core/screen_guard.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/table/table_error.h"
@@ -101,5 +102,7 @@ SystemErrorHandler& installErrorHandling(ErrorDialog* dialog) {
   setErrorHandler(&handler);
   return handler;
 }
+
+void tellInUseElsewhere() { prompter().alert(th(kMsgInUseElsewhere), th(kTitleSave)); }
 
 }  // namespace wb
