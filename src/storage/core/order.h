@@ -49,6 +49,15 @@ class Order {
   // record changed elsewhere), the neighbour of where it would stand.
   virtual std::optional<OrderKey> next(const OrderKey& at) = 0;
   virtual std::optional<OrderKey> prev(const OrderKey& at) = 0;
+  // The same as `at = next(at)` (forward) or `at = prev(at)`, in place, so
+  // that a walk makes no new entry per step. False at either end, with `at`
+  // unchanged.
+  virtual bool step(OrderKey& at, bool forward) {
+    std::optional<OrderKey> e = forward ? next(at) : prev(at);
+    if (!e) return false;
+    at = std::move(*e);
+    return true;
+  }
   // Compares `prefix` with each key over the prefix's length only; see
   // the seek rules of the work area. With soft, an unmatched seek stands on
   // the first greater key.

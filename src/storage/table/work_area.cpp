@@ -194,9 +194,14 @@ void WorkArea::skip(long n) {
       std::uint64_t target = static_cast<std::uint64_t>(recno_) + static_cast<std::uint64_t>(n);
       load(target > 0xFFFFFFFEull ? 0 : static_cast<std::uint32_t>(target));
     } else {
-      std::optional<OrderKey> e = o->next(currentEntry());
-      for (long i = 1; i < n && e; ++i) e = o->next(*e);
-      placeOn(e);
+      // The current entry moves along the order in place.
+      currentEntry();
+      bool more = true;
+      for (long i = 0; i < n && more; ++i) more = o->step(*at_, true);
+      if (more)
+        load(at_->recno);
+      else
+        setPhantom();
     }
     afterMove();
     return;
