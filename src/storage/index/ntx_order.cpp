@@ -459,6 +459,36 @@ bool NtxOrder::step(OrderKey& at, bool forward) {
   });
 }
 
+void NtxOrder::nextEntries(const OrderKey& at, std::size_t n, std::vector<OrderKey>& out) {
+  reading([&] {
+    out.clear();
+    std::optional<OrderKey> e = neighbour(at, true);
+    if (!e) return 0;
+    out.push_back(std::move(*e));
+    // neighbour() left the path of that entry as the hint: the rest follows
+    // it in place.
+    Path& path = hint_.path;
+    try {
+      while (out.size() < n && advance(path)) {
+        const Frame& f = path.back();
+        PageView v(page(f.page), geo_);
+        out.push_back(
+            OrderKey{std::string(reinterpret_cast<const char*>(v.key(f.idx)), static_cast<std::size_t>(geo_.keySize)),
+                     v.recno(f.idx)});
+      }
+    } catch (...) {
+      hint_.generation = ~0ull;
+      throw;
+    }
+    if (out.size() < n) {
+      hint_.generation = ~0ull;  // ran off the end
+    } else {
+      hint_.entry = out.back();
+    }
+    return 0;
+  });
+}
+
 SeekResult NtxOrder::seek(std::string_view whole, bool soft) {
   return reading([&]() -> SeekResult {
     std::string_view prefix = whole.substr(0, std::min<std::size_t>(whole.size(), geo_.keySize));

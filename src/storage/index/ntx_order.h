@@ -96,6 +96,7 @@ class NtxOrder final : public Order {
   // From the entry the last navigation ended on, moves along its path in
   // place (no search, no new entry); otherwise as next() / prev().
   bool step(OrderKey& at, bool forward) override;
+  void nextEntries(const OrderKey& at, std::size_t n, std::vector<OrderKey>& out) override;
   SeekResult seek(std::string_view prefix, bool soft) override;
   bool contains(const OrderKey& k) override;
   std::uint32_t position(const OrderKey& k) override;
