@@ -24,6 +24,7 @@
 #include <string>
 
 #include "storage/catalog/storage_init.h"
+#include "storage/core/file_system.h"
 #include "storage/table/work_areas.h"
 #include "weighing.h"
 
@@ -316,5 +317,22 @@ void BM_AppendEachCommitted(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendEachCommitted)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
+
+// What BM_AppendEachCommitted is measured against: one record's bytes
+// written to a file and made durable, as one fdatasync.
+void BM_FdatasyncAlone(benchmark::State& state) {
+  const std::string path = folder() + "/sync.bin";
+  int fd = fileSystem().open(path, kOpenReadWrite | kOpenCreate);
+  if (fd < 0) std::abort();
+  const std::string rec(538, 'x');
+  std::uint64_t at = 0;
+  for (auto _ : state) {
+    if (!writeFully(fd, rec.data(), rec.size(), at)) std::abort();
+    at += rec.size();
+    if (fileSystem().sync(fd, true) != 0) std::abort();
+  }
+  fileSystem().close(fd);
+}
+BENCHMARK(BM_FdatasyncAlone)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
 
 }  // namespace

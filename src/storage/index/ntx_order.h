@@ -47,7 +47,7 @@ struct NtxOpenOptions {
   // kExclusiveReadPages: nobody else can change the file, so what was read
   // stays true for the whole open.
   std::size_t cachePages = 8192;
-  std::size_t exclusiveCachePages = 65536;
+  std::size_t exclusiveCachePages = 32768;
   static constexpr std::size_t kExclusiveReadPages = 64;
   std::size_t pageLimit() const { return exclusive ? exclusiveCachePages : cachePages; }
 };
