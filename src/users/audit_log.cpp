@@ -40,6 +40,35 @@ bool openAuditLog(bool exclusive) {
               kAuditLogAlias);
 }
 
+namespace {
+
+// The find's text of one entry, from the record's bytes: DATE as
+// dd/mm/yyyy, then the other fields as stored.
+class EntryText {
+ public:
+  explicit EntryText(const WorkArea& a) : fields_(a.fields()) {
+    date_ = a.fieldIndex("DATE");
+    for (const char* f : kEntryFields) others_.push_back(a.fieldIndex(f));
+  }
+  // Upper-cased into `out` (reused).
+  void of(std::string_view record, std::string& out) const {
+    out = DTOC(decodeField(fields_[static_cast<std::size_t>(date_)], bytes(record, date_)).dateValue());
+    for (int f : others_) out += bytes(record, f);
+    out = upper(out);
+  }
+
+ private:
+  std::string_view bytes(std::string_view record, int i) const {
+    const DbfField& f = fields_[static_cast<std::size_t>(i)];
+    return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+  }
+  const std::vector<DbfField>& fields_;
+  int date_ = -1;
+  std::vector<int> others_;
+};
+
+}  // namespace
+
 std::string auditEntryText(const WorkArea& a) {
   std::string s = DTOC(a.field("DATE").dateValue());
   for (const char* f : kEntryFields) s += a.fieldBytes(a.fieldIndex(f));
@@ -52,16 +81,15 @@ bool auditFind(std::string_view text) {
   if (wanted.empty() || !a) return false;
   const std::uint32_t start = a->recno();
   if (!a->eof()) {
-    // The fields are looked up once; each entry's text is made in one buffer.
-    const int date = a->fieldIndex("DATE");
-    int fields[std::size(kEntryFields)];
-    for (std::size_t i = 0; i < std::size(kEntryFields); ++i) fields[i] = a->fieldIndex(kEntryFields[i]);
-    std::string entry;
-    for (a->skip(1); !a->eof(); a->skip(1)) {
-      entry = DTOC(a->field(date).dateValue());
-      for (int f : fields) entry += a->fieldBytes(f);
-      if (upper(entry).find(wanted) != std::string::npos) return true;
-    }
+    // The entries are read in runs, not one movement each: a find through
+    // a long log makes few calls of the system.
+    const EntryText entry(*a);
+    std::string s;
+    if (a->scanForward([&](std::string_view record) {
+          entry.of(record, s);
+          return s.find(wanted) != std::string::npos;
+        }))
+      return true;
   }
   prompter().info(th(kMsgAuditNotFound), th(kTitleAuditFind));
   a->goTo(start);

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wb {
 
@@ -49,6 +50,23 @@ class Order {
   // record changed elsewhere), the neighbour of where it would stand.
   virtual std::optional<OrderKey> next(const OrderKey& at) = 0;
   virtual std::optional<OrderKey> prev(const OrderKey& at) = 0;
+  // The same as `at = next(at)` (forward) or `at = prev(at)`, in place, so
+  // that a walk makes no new entry per step. False at either end, with `at`
+  // unchanged.
+  virtual bool step(OrderKey& at, bool forward) {
+    std::optional<OrderKey> e = forward ? next(at) : prev(at);
+    if (!e) return false;
+    at = std::move(*e);
+    return true;
+  }
+  // Up to `n` entries after `at`, in order, into `out` (replaced): as many
+  // next() calls, which an index file answers as one navigation (one lock,
+  // one change check). Fewer at the end.
+  virtual void nextEntries(const OrderKey& at, std::size_t n, std::vector<OrderKey>& out) {
+    out.clear();
+    OrderKey e = at;
+    while (out.size() < n && step(e, true)) out.push_back(e);
+  }
   // Compares `prefix` with each key over the prefix's length only; see
   // the seek rules of the work area. With soft, an unmatched seek stands on
   // the first greater key.

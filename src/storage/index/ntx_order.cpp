@@ -157,26 +157,62 @@ auto NtxOrder::reading(F&& f) -> decltype(f()) {
 }
 
 const std::uint8_t* NtxOrder::page(std::uint32_t off) {
-  auto it = cache_.find(off);
-  if (it != cache_.end()) return it->second->data;
+  PageBuf* b = cache_.find(off);
+  if (b && b->checked) return b->data;
+  return loadPage(off);
+}
+
+const std::uint8_t* NtxOrder::loadPage(std::uint32_t off) {
   if (cacheOnly_) throw CacheMiss{};
   if (off == 0 || off % kPageSize != 0) corrupt("page offset " + std::to_string(off) + " is not a page");
   if (off + std::uint64_t{kPageSize} > fileSize_) refreshFileSize();
   if (off + std::uint64_t{kPageSize} > fileSize_)
     corrupt("page " + std::to_string(off) + " beyond the end of the file");
-  auto buf = std::make_unique<PageBuf>();
-  std::int64_t n = fileSystem().read(fd_, buf->data, kPageSize, off);
-  if (n < 0) ioError("Read");
-  if (n < static_cast<std::int64_t>(kPageSize)) corrupt("short page " + std::to_string(off));
-  PageFault f = checkPage(buf->data, geo_, fileSize_);
+  PageBuf* b = cache_.find(off);
+  if (!b && opts_.exclusive) {
+    readAhead(off);
+    b = cache_.find(off);
+  }
+  if (!b) {
+    auto buf = std::make_unique<PageBuf>();
+    std::int64_t n = fileSystem().read(fd_, buf->data, kPageSize, off);
+    if (n < 0) ioError("Read");
+    if (n < static_cast<std::int64_t>(kPageSize)) corrupt("short page " + std::to_string(off));
+    b = buf.get();
+    b->checked = false;
+    cache_.put(off, std::move(buf));
+  }
+  PageFault f = checkPage(b->data, geo_, fileSize_);
   if (f == PageFault::ChildBeyondFile) {
     refreshFileSize();
-    f = checkPage(buf->data, geo_, fileSize_);
+    f = checkPage(b->data, geo_, fileSize_);
   }
-  if (f != PageFault::None) corrupt(std::string(describe(f)) + " in page " + std::to_string(off));
-  const std::uint8_t* p = buf->data;
-  cache_.emplace(off, std::move(buf));
-  return p;
+  if (f != PageFault::None) {
+    cache_.erase(off);
+    corrupt(std::string(describe(f)) + " in page " + std::to_string(off));
+  }
+  b->checked = true;
+  return b->data;
+}
+
+void NtxOrder::readAhead(std::uint32_t off) {
+  // The run from `off` on, up to the end of the file or the first page
+  // already cached (which may hold this open's own changes).
+  std::size_t n = 1;
+  while (n < NtxOpenOptions::kExclusiveReadPages && off + (n + 1) * std::uint64_t{kPageSize} <= fileSize_ &&
+         !cache_.find(static_cast<std::uint32_t>(off + n * kPageSize)))
+    ++n;
+  std::vector<std::uint8_t> run(n * kPageSize);
+  if (!readFully(fd_, run.data(), run.size(), off)) {
+    if (errno == 0) corrupt("short page " + std::to_string(off));
+    ioError("Read");
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    auto buf = std::make_unique<PageBuf>();
+    std::memcpy(buf->data, run.data() + i * kPageSize, kPageSize);
+    buf->checked = false;
+    cache_.put(static_cast<std::uint32_t>(off + i * kPageSize), std::move(buf));
+  }
 }
 
 void NtxOrder::push(Path& path, std::uint32_t pg) {
@@ -365,34 +401,91 @@ std::optional<OrderKey> NtxOrder::last() {
   });
 }
 
-std::optional<OrderKey> NtxOrder::next(const OrderKey& at) {
-  return reading([&]() -> std::optional<OrderKey> {
-    Path& path = scratch_;
-    path.clear();
-    bool found = false;
-    bool pos = locate(at, path, found);
+std::optional<OrderKey> NtxOrder::neighbour(const OrderKey& at, bool forward) {
+  Path& path = scratch_;
+  path.clear();
+  bool found = false;
+  bool pos = locate(at, path, found);
+  if (forward) {
     if (found) pos = advance(path);
-    if (!pos) return std::nullopt;
-    OrderKey e = entryAt(path);
-    remember(path, e);
-    return e;
-  });
+  } else if (pos) {
+    pos = retreat(path);
+  } else {
+    pos = descendRightmost(path, hdr_.root);  // `at` sorts after every entry
+  }
+  if (!pos) return std::nullopt;
+  OrderKey e = entryAt(path);
+  remember(path, e);
+  return e;
+}
+
+std::optional<OrderKey> NtxOrder::next(const OrderKey& at) {
+  return reading([&] { return neighbour(at, true); });
 }
 
 std::optional<OrderKey> NtxOrder::prev(const OrderKey& at) {
-  return reading([&]() -> std::optional<OrderKey> {
-    Path& path = scratch_;
-    path.clear();
-    bool found = false;
-    bool pos = locate(at, path, found);
-    if (pos)
-      pos = retreat(path);
-    else
-      pos = descendRightmost(path, hdr_.root);  // `at` sorts after every entry
-    if (!pos) return std::nullopt;
-    OrderKey e = entryAt(path);
-    remember(path, e);
-    return e;
+  return reading([&] { return neighbour(at, false); });
+}
+
+bool NtxOrder::step(OrderKey& at, bool forward) {
+  return reading([&]() -> bool {
+    if (hint_.generation != generation_ || !(hint_.entry == at)) {
+      std::optional<OrderKey> e = neighbour(at, forward);
+      if (!e) return false;
+      at = std::move(*e);
+      return true;
+    }
+    // The remembered path moves itself; one that stopped halfway (an error,
+    // a page not cached) or ran off the end no longer names an entry.
+    Path& path = hint_.path;
+    bool ok = false;
+    try {
+      ok = forward ? advance(path) : retreat(path);
+    } catch (...) {
+      hint_.generation = ~0ull;
+      throw;
+    }
+    if (!ok) {
+      hint_.generation = ~0ull;
+      return false;
+    }
+    const Frame& f = path.back();
+    PageView v(page(f.page), geo_);
+    at.key.assign(reinterpret_cast<const char*>(v.key(f.idx)), static_cast<std::size_t>(geo_.keySize));
+    at.recno = v.recno(f.idx);
+    hint_.entry.key.assign(at.key);
+    hint_.entry.recno = at.recno;
+    return true;
+  });
+}
+
+void NtxOrder::nextEntries(const OrderKey& at, std::size_t n, std::vector<OrderKey>& out) {
+  reading([&] {
+    out.clear();
+    std::optional<OrderKey> e = neighbour(at, true);
+    if (!e) return 0;
+    out.push_back(std::move(*e));
+    // neighbour() left the path of that entry as the hint: the rest follows
+    // it in place.
+    Path& path = hint_.path;
+    try {
+      while (out.size() < n && advance(path)) {
+        const Frame& f = path.back();
+        PageView v(page(f.page), geo_);
+        out.push_back(
+            OrderKey{std::string(reinterpret_cast<const char*>(v.key(f.idx)), static_cast<std::size_t>(geo_.keySize)),
+                     v.recno(f.idx)});
+      }
+    } catch (...) {
+      hint_.generation = ~0ull;
+      throw;
+    }
+    if (out.size() < n) {
+      hint_.generation = ~0ull;  // ran off the end
+    } else {
+      hint_.entry = out.back();
+    }
+    return 0;
   });
 }
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,8 +41,15 @@ namespace wb {
 
 struct NtxOpenOptions {
   bool exclusive = false;
-  bool readOnly = false;          // insert and remove raise an error
-  std::size_t cachePages = 8192;  // cached pages kept between calls
+  bool readOnly = false;  // insert and remove raise an error
+  // Cached pages kept between calls. Exclusive use keeps up to
+  // exclusiveCachePages instead and reads missing pages in runs of
+  // kExclusiveReadPages: nobody else can change the file, so what was read
+  // stays true for the whole open.
+  std::size_t cachePages = 8192;
+  std::size_t exclusiveCachePages = 32768;
+  static constexpr std::size_t kExclusiveReadPages = 64;
+  std::size_t pageLimit() const { return exclusive ? exclusiveCachePages : cachePages; }
 };
 
 // What verify() found. Structural damage is not listed here: it raises
@@ -85,6 +93,10 @@ class NtxOrder final : public Order {
   std::optional<OrderKey> last() override;
   std::optional<OrderKey> next(const OrderKey& at) override;
   std::optional<OrderKey> prev(const OrderKey& at) override;
+  // From the entry the last navigation ended on, moves along its path in
+  // place (no search, no new entry); otherwise as next() / prev().
+  bool step(OrderKey& at, bool forward) override;
+  void nextEntries(const OrderKey& at, std::size_t n, std::vector<OrderKey>& out) override;
   SeekResult seek(std::string_view prefix, bool soft) override;
   bool contains(const OrderKey& k) override;
   std::uint32_t position(const OrderKey& k) override;
@@ -141,6 +153,8 @@ class NtxOrder final : public Order {
   [[noreturn]] void ioError(const char* op) const;
 
   const std::uint8_t* page(std::uint32_t off);
+  const std::uint8_t* loadPage(std::uint32_t off);
+  void readAhead(std::uint32_t off);
   void push(Path& path, std::uint32_t page);
   int cmpKey(const std::uint8_t* a, const void* b, std::size_t n) const;
 
@@ -160,11 +174,13 @@ class NtxOrder final : public Order {
   // stand; false when that is the end.
   bool locate(const OrderKey& k, Path& path, bool& found);
   void remember(Path& path, const OrderKey& e);  // takes the path's contents
+  std::optional<OrderKey> neighbour(const OrderKey& at, bool forward);
   std::uint32_t subtreeSize(std::uint32_t page, Path& anc);
 
   // Changes.
   struct PageBuf {
     std::uint8_t data[ntx::kPageSize];
+    bool checked = true;  // false: read ahead, checkPage() not yet run
   };
   void checkWritable(const OrderKey& k) const;
   void insertOne(const OrderKey& k);
@@ -193,7 +209,48 @@ class NtxOrder final : public Order {
   std::set<std::uint32_t> dirty_;
   std::uint64_t allocEnd_ = 0;  // end of the file with the pages taken
 
-  std::unordered_map<std::uint32_t, std::unique_ptr<PageBuf>> cache_;
+  // Pages by number (offset / 1,024): a lookup is one index. A page read
+  // ahead in a run is checked when first used.
+  class PageCache {
+   public:
+    PageBuf* find(std::uint32_t off) const {
+      const std::size_t i = off / ntx::kPageSize;
+      return i < pages_.size() ? pages_[i].get() : nullptr;
+    }
+    PageBuf& at(std::uint32_t off) const {
+      PageBuf* p = find(off);
+      if (!p) throw std::out_of_range("page not cached");
+      return *p;
+    }
+    std::unique_ptr<PageBuf>& slot(std::uint32_t off) {
+      const std::size_t i = off / ntx::kPageSize;
+      if (i >= pages_.size()) pages_.resize(i + 1);
+      return pages_[i];
+    }
+    void put(std::uint32_t off, std::unique_ptr<PageBuf> b) {
+      auto& s = slot(off);
+      if (!s) ++count_;
+      s = std::move(b);
+    }
+    void erase(std::uint32_t off) {
+      if (PageBuf* p = find(off); p) {
+        pages_[off / ntx::kPageSize].reset();
+        --count_;
+      }
+    }
+    void clear() {
+      pages_.clear();
+      count_ = 0;
+    }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void counted() { ++count_; }  // a slot() that was empty got a page
+
+   private:
+    std::vector<std::unique_ptr<PageBuf>> pages_;
+    std::size_t count_ = 0;
+  };
+  PageCache cache_;
   std::unordered_map<std::uint32_t, std::uint32_t> sizes_;  // entries per subtree
   std::uint64_t generation_ = 0;                            // bumped whenever cached positions may be stale
   bool cacheOnly_ = false;                                  // a page not cached throws CacheMiss

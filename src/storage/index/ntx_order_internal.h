@@ -14,7 +14,7 @@ class NtxOrder::Scope {
   Scope(NtxOrder& o, bool update) : o_(o) {
     // Pages are evicted only here, between calls, so that page pointers
     // stay valid for the whole call.
-    if (o_.cache_.size() > o_.opts_.cachePages) o_.cache_.clear();
+    if (o_.cache_.size() > o_.opts_.pageLimit()) o_.cache_.clear();
     if (o_.opts_.exclusive) return;
     o_.lockRange(update ? RangeLock::Write : RangeLock::Read);
     try {

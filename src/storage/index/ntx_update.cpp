@@ -59,11 +59,11 @@ std::uint32_t NtxOrder::allocPage(Txn& t) {
     // Freed earlier in this same change.
     if (!it->second.items.empty()) corrupt("free page " + std::to_string(off) + " is in use");
     next = it->second.right;
-  } else if (auto c = cache_.find(off); c != cache_.end()) {
+  } else if (PageBuf* c = cache_.find(off)) {
     // Freed earlier in this call, or cached: the cache holds what the file
     // holds plus what this call staged.
-    if (!checkFreeLink(c->second->data, geo_)) corrupt("bad free page " + std::to_string(off));
-    next = freeLink(c->second->data);
+    if (!checkFreeLink(c->data, geo_)) corrupt("bad free page " + std::to_string(off));
+    next = freeLink(c->data);
   } else {
     std::uint8_t buf[kPageSize];
     if (off + std::uint64_t{kPageSize} > t.fileEnd) corrupt("free page beyond the end of the file");
@@ -89,9 +89,13 @@ void NtxOrder::freePage(Txn& t, std::uint32_t off) {
 
 void NtxOrder::stage(Txn& t) {
   for (auto& [off, n] : t.nodes) {
-    auto& slot = cache_[off];
-    if (!slot) slot = std::make_unique<PageBuf>();
+    auto& slot = cache_.slot(off);
+    if (!slot) {
+      slot = std::make_unique<PageBuf>();
+      cache_.counted();
+    }
     encode(n, geo_, slot->data);
+    slot->checked = true;
     dirty_.insert(off);
   }
   hdr_.root = t.root;
@@ -111,7 +115,7 @@ void NtxOrder::flush() {
     std::uint32_t next = start;
     iov.clear();
     while (it != dirty_.end() && *it == next) {
-      iov.push_back({cache_.at(*it)->data, kPageSize});
+      iov.push_back({cache_.at(*it).data, kPageSize});
       next += kPageSize;
       ++it;
     }
@@ -180,7 +184,7 @@ bool NtxOrder::removeInPlace(const Path& path) {
 
 void NtxOrder::stagePage(const Path& path, const PageBuf& buf, int delta) {
   const std::uint32_t off = path.back().page;
-  std::memcpy(cache_.at(off)->data, buf.data, kPageSize);
+  std::memcpy(cache_.at(off).data, buf.data, kPageSize);
   dirty_.insert(off);
   // Every subtree on the way down gained or lost one entry.
   for (const Frame& f : path) {

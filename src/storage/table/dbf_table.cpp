@@ -113,6 +113,9 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
       if (std::chrono::steady_clock::now() >= giveUp) throw;
     }
   }
+  if (mode == OpenMode::Exclusive && t->header_.recordLength > 0)
+    t->blockRecords_ = static_cast<std::uint32_t>(
+        std::max<std::size_t>(1, kExclusiveBlockBytes / static_cast<std::size_t>(t->header_.recordLength)));
   // The table of names: open addressing, at most half full. A duplicate
   // name (another engine's file) finds the first such field, as a search
   // in field order would.
@@ -189,6 +192,41 @@ void DbfTable::writeAppended() {
   pwriteAll(
       rec.data(), rec.size(),
       static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength);
+  rec.pop_back();
+  cacheWrite(recno, rec);
+}
+
+void DbfTable::dropBlocks() {
+  blocks_.clear();
+  cachedBytes_ = 0;
+}
+
+const char* DbfTable::cachedRecord(std::uint32_t recno) {
+  const std::size_t rl = static_cast<std::size_t>(header_.recordLength);
+  const std::size_t b = (recno - 1) / blockRecords_;
+  const std::size_t at = (recno - 1) % blockRecords_ * rl;
+  if (b < blocks_.size() && at < blocks_[b].size()) return blocks_[b].data() + at;
+  // Not read yet, or appended after its block was read.
+  if (b >= blocks_.size()) blocks_.resize(b + 1);
+  std::string& block = blocks_[b];
+  cachedBytes_ -= block.size();
+  if (cachedBytes_ + std::size_t{blockRecords_} * rl > kExclusiveCacheBytes) {
+    dropBlocks();
+    blocks_.resize(b + 1);
+  }
+  const auto first = static_cast<std::uint32_t>(b * blockRecords_ + 1);
+  std::string fresh;
+  fresh.reserve(std::size_t{blockRecords_} * rl);
+  readRecords(first, blockRecords_, fresh);
+  blocks_[b].swap(fresh);
+  cachedBytes_ += blocks_[b].size();
+  return at < blocks_[b].size() ? blocks_[b].data() + at : nullptr;
+}
+
+void DbfTable::cacheWrite(std::uint32_t recno, std::string_view rec) {
+  const std::size_t b = (recno - 1) / blockRecords_;
+  const std::size_t at = (recno - 1) % blockRecords_ * static_cast<std::size_t>(header_.recordLength);
+  if (b < blocks_.size() && at < blocks_[b].size()) blocks_[b].replace(at, rec.size(), rec);
 }
 
 bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
@@ -196,6 +234,12 @@ bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
   if (recno > count_ && recno > recordCount()) return false;
   if (recno == appended_) {
     buf = blankRecord(header_.recordLength);
+    return true;
+  }
+  if (mode_ == OpenMode::Exclusive) {
+    const char* rec = cachedRecord(recno);
+    if (!rec) ioError(ErrorId::ReadFailed, path_);
+    buf.assign(rec, static_cast<std::size_t>(header_.recordLength));
     return true;
   }
   scratch_.resize(static_cast<std::size_t>(header_.recordLength));
@@ -253,7 +297,11 @@ void DbfTable::requireWritable(const char* op) const {
 }
 
 void DbfTable::pwriteAll(const void* data, std::size_t n, std::uint64_t at) {
-  if (!writeFully(fd_, data, n, at)) ioError(ErrorId::WriteFailed, path_);
+  if (writeFully(fd_, data, n, at)) return;
+  const int err = errno;
+  dropBlocks();  // what reached the file is not known: read it again
+  errno = err;
+  ioError(ErrorId::WriteFailed, path_);
 }
 
 void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
@@ -278,6 +326,7 @@ void DbfTable::writeRecord(std::uint32_t recno, std::string_view buf) {
   } else {
     pwriteAll(buf.data(), buf.size(), at);
   }
+  cacheWrite(recno, buf);
   modified_ = true;
 }
 
@@ -544,6 +593,7 @@ std::uint32_t DbfTable::packWhere(const RecordFilter& keep, const std::function<
   fileSystem().close(fd_);
   fd_ = fd;
   id_ = fileIdOf(fd_, path_.c_str());
+  dropBlocks();
   count_ = kept;
   header_.recordCount = kept;
   modified_ = headerStale_ = false;

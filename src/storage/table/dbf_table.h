@@ -9,6 +9,10 @@
 // from the file size at every call and records are read from the file at
 // every read, so other workstations' appends and committed writes are seen.
 // An exclusive table takes no byte-range locks and may always be written.
+// Nobody else can change it, so its records are read in blocks of many
+// records and kept for the whole open (up to kExclusiveCacheBytes, beyond
+// which the blocks are dropped and read again); its own writes go through
+// to the blocks as well as to the file.
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +36,9 @@ inline constexpr std::uint64_t kFileLockLength = 1'000'000'000;
 
 class DbfTable {
  public:
+  static constexpr std::size_t kExclusiveBlockBytes = 64 * 1024;
+  static constexpr std::size_t kExclusiveCacheBytes = 256 * 1024 * 1024;
+
   // Opens the file `path` as it is named (see resolveTablePath). Returns
   // nullptr on a sharing conflict. Throws RuntimeError: NotFound for a
   // missing file, Corrupt for a file that is not a valid table (naming it),
@@ -150,6 +157,15 @@ class DbfTable {
   bool headerStale_ = false;    // appends not yet in the header (file lock or exclusive)
   std::uint32_t appended_ = 0;  // an append not yet written (file lock or exclusive)
   std::string scratch_;         // the last read, reused
+  // Exclusive use: blocks of kBlockRecords records, block b holding the
+  // records from b * kBlockRecords + 1 on as the file had them when it was
+  // read (fewer at the end of the table; empty: not read).
+  std::uint32_t blockRecords_ = 1;
+  std::vector<std::string> blocks_;
+  std::size_t cachedBytes_ = 0;
+  const char* cachedRecord(std::uint32_t recno);
+  void cacheWrite(std::uint32_t recno, std::string_view rec);
+  void dropBlocks();
   bool fileLocked_ = false;
   std::vector<std::uint32_t> locked_;
   std::vector<std::uint32_t> kept_;  // released by the caller, held for the open unit

@@ -194,9 +194,14 @@ void WorkArea::skip(long n) {
       std::uint64_t target = static_cast<std::uint64_t>(recno_) + static_cast<std::uint64_t>(n);
       load(target > 0xFFFFFFFEull ? 0 : static_cast<std::uint32_t>(target));
     } else {
-      std::optional<OrderKey> e = o->next(currentEntry());
-      for (long i = 1; i < n && e; ++i) e = o->next(*e);
-      placeOn(e);
+      // The current entry moves along the order in place.
+      currentEntry();
+      bool more = true;
+      for (long i = 0; i < n && more; ++i) more = o->step(*at_, true);
+      if (more)
+        load(at_->recno);
+      else
+        setPhantom();
     }
     afterMove();
     return;
@@ -253,6 +258,85 @@ bool WorkArea::seekKey(std::string_view prefix, bool soft) {
   found_ = r.found && !eof_;
   afterMove();
   return found_;
+}
+
+bool WorkArea::scanForward(const std::function<bool(std::string_view record)>& match) {
+  requireUsed("scan");
+  flush();
+  found_ = bof_ = false;
+  Order* o = orderAt(controlling_);
+  const auto rl = static_cast<std::size_t>(table_->recordLength());
+  // Short runs first, so that a match close by reads little.
+  std::size_t run = 32;
+  constexpr std::size_t kMaxRun = 4096;
+  std::vector<OrderKey> entries;
+  std::string chunk, one;
+  // Tests the records of entries[from..] (record numbers `recnos`); the
+  // index of the first accepted, or npos. A record gone from the file
+  // (cut by another engine) ends the search as EOF would.
+  auto test = [&](const std::vector<std::uint32_t>& recnos, bool& gone) -> std::size_t {
+    for (std::size_t i = 0; i < recnos.size();) {
+      std::size_t j = i + 1;
+      while (j < recnos.size() && recnos[j] == recnos[j - 1] + 1) ++j;
+      std::uint32_t got = 0;
+      if (j - i == 1) {
+        got = table_->readRecord(recnos[i], one) ? 1 : 0;
+        chunk.swap(one);
+      } else {
+        got = table_->readRecords(recnos[i], static_cast<std::uint32_t>(j - i), chunk);
+      }
+      for (std::uint32_t k = 0; k < got; ++k)
+        if (match(std::string_view(chunk).substr(k * rl, rl))) return i + k;
+      if (got < j - i) {
+        gone = true;
+        return std::string::npos;
+      }
+      i = j;
+    }
+    return std::string::npos;
+  };
+  std::vector<std::uint32_t> recnos;
+  bool gone = false;
+  if (!eof_ && o) {
+    OrderKey from = currentEntry();
+    for (;;) {
+      o->nextEntries(from, run, entries);
+      if (entries.empty()) break;
+      recnos.clear();
+      for (const OrderKey& e : entries) recnos.push_back(e.recno);
+      const std::size_t hit = test(recnos, gone);
+      if (hit != std::string::npos) {
+        load(entries[hit].recno);
+        if (!eof_) at_ = entries[hit];
+        afterMove();
+        return !eof_;
+      }
+      if (gone || entries.size() < run) break;
+      from = entries.back();
+      run = std::min(run * 2, kMaxRun);
+    }
+  } else if (!eof_) {
+    std::uint32_t next = recno_ + 1;
+    for (;;) {
+      const std::uint32_t count = table_->recordCount();
+      if (next > count) break;
+      recnos.clear();
+      for (std::uint32_t r = next; r <= count && recnos.size() < run; ++r) recnos.push_back(r);
+      const std::size_t hit = test(recnos, gone);
+      if (hit != std::string::npos) {
+        at_.reset();
+        load(recnos[hit]);
+        afterMove();
+        return !eof_;
+      }
+      if (gone) break;
+      next = recnos.back() + 1;
+      run = std::min(run * 2, kMaxRun);
+    }
+  }
+  setPhantom();
+  afterMove();
+  return false;
 }
 
 std::uint32_t WorkArea::keyPosition() {
@@ -673,23 +757,26 @@ std::optional<OrderKey> WorkArea::entryFor(const Slot& s) {
   }
   if (s.plan) {
     ensureLoaded();
-    const auto size = static_cast<std::size_t>(s.order->keySize());
     std::string k;
-    k.reserve(size);
-    for (const KeyPart& p : *s.plan) {
-      std::string_view bytes =
-          std::string_view(buf_).substr(static_cast<std::size_t>(p.offset), static_cast<std::size_t>(p.width));
-      // A date field reads as the empty date unless it holds eight digits
-      // of a real date, which are then its DTOS().
-      if (p.dtos && STOD(bytes) == kEmptyDate)
-        k.append(8, ' ');
-      else
-        k += bytes;
-    }
-    k.resize(size, ' ');
+    appendPlannedKey(*s.plan, buf_, static_cast<std::size_t>(s.order->keySize()), k);
     return OrderKey{std::move(k), recno_};
   }
   return OrderKey{keyBytes(s.key(scope), *s.order, false), recno_};
+}
+
+void WorkArea::appendPlannedKey(const std::vector<KeyPart>& plan, std::string_view record, std::size_t size,
+                                std::string& out) {
+  const std::size_t start = out.size();
+  for (const KeyPart& p : plan) {
+    std::string_view bytes = record.substr(static_cast<std::size_t>(p.offset), static_cast<std::size_t>(p.width));
+    // A date field reads as the empty date unless it holds eight digits
+    // of a real date, which are then its DTOS().
+    if (p.dtos && STOD(bytes) == kEmptyDate)
+      out.append(8, ' ');
+    else
+      out += bytes;
+  }
+  out.resize(start + size, ' ');
 }
 
 const OrderKey& WorkArea::currentEntry() {
@@ -716,17 +803,27 @@ std::vector<KeyTable> WorkArea::collectKeys(const std::vector<const Slot*>& slot
       out[i].keys.reserve(std::size_t{count} * static_cast<std::size_t>(out[i].keySize));
       out[i].recnos.reserve(count);
     }
+    // Keys that only join fields are cut straight from the records read,
+    // into the table's buffer: no record copy and no key string per record.
+    // Others go through the evaluator with the record current.
+    bool evaluated = false;
+    for (const Slot* s : slots) evaluated = evaluated || !s->plan || s->forCond;
     const auto batch = static_cast<std::uint32_t>(std::max<std::size_t>(1, (std::size_t{1} << 20) / rl));
     std::string chunk;
     for (std::uint32_t r = 1; r <= count;) {
       std::uint32_t got = table_->readRecords(r, std::min(batch, count - r + 1), chunk);
       if (got == 0) break;
       for (std::uint32_t j = 0; j < got; ++j) {
-        buf_.assign(chunk, j * rl, rl);
+        const std::string_view rec = std::string_view(chunk).substr(j * rl, rl);
         recno_ = r + j;
         eof_ = false;
+        if (evaluated) buf_.assign(rec);
         for (std::size_t i = 0; i < slots.size(); ++i) {
-          if (auto e = entryFor(*slots[i])) {
+          const Slot& s = *slots[i];
+          if (s.plan && !s.forCond) {
+            appendPlannedKey(*s.plan, rec, static_cast<std::size_t>(out[i].keySize), out[i].keys);
+            out[i].recnos.push_back(recno_);
+          } else if (auto e = entryFor(s)) {
             out[i].keys += e->key;
             out[i].recnos.push_back(recno_);
           }

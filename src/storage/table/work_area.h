@@ -69,6 +69,14 @@ class WorkArea {
   // Not found: EOF, or with `soft` the first greater key. Returns FOUND.
   bool seek(const Value& key, bool soft = false);
   bool seekKey(std::string_view keyBytes, bool soft = false);
+  // From the record after the current one, in the controlling order (record
+  // order without one), to the first whose bytes (deletion mark first)
+  // `match` accepts: the area stands on it and true is returned; none, or
+  // the area at EOF: EOF and false. Entries are taken from the order in
+  // runs, and records of neighbouring numbers read together, so a long
+  // search makes few calls of the system; each run is as the files hold it
+  // when the search reaches it.
+  bool scanForward(const std::function<bool(std::string_view record)>& match);
 
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
@@ -227,6 +235,10 @@ class WorkArea {
   void setPhantom();
   Slot& slotFor(std::unique_ptr<Order> o);
   std::optional<std::vector<KeyPart>> planKey(std::string_view text) const;
+  // The key of a planned key text, `size` bytes (cut or blank-padded),
+  // appended to `out`.
+  static void appendPlannedKey(const std::vector<KeyPart>& plan, std::string_view record, std::size_t size,
+                               std::string& out);
   std::string keyBytes(const Value& v, const Order& o, bool forSeek) const;
   std::optional<OrderKey> entryFor(const Slot& s);
   const OrderKey& currentEntry();  // valid until the area moves

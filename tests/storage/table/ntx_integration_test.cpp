@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "child_process.h"
@@ -367,6 +368,62 @@ TEST_F(NtxIntegration, KeysFromRecordBytesMatchTheEvaluator) {
     NtxVerifyReport rep = o->verify(&keyOf, a.recordCount());
     EXPECT_TRUE(rep.ok()) << key << ": " << (rep.problems.empty() ? "" : rep.problems.front());
     EXPECT_EQ(rep.entries, 6u) << key;
+  }
+}
+
+TEST_F(NtxIntegration, ScanForwardFindsWhatAWalkWithSkipsFinds) {
+  // Each case, from the top of an order, scans again and again, against a
+  // walk that tests every record it steps on. Rare matches make the scan's
+  // runs grow; order 1 visits records far out of number order.
+  struct Case {
+    int order;
+    const char* field;
+    std::function<bool(std::string_view bytes)> match;
+  };
+  const std::vector<Case> cases = {
+      {2, "TRUCK", [](std::string_view t) { return t.find('9') != std::string_view::npos; }},
+      {1, "TICKET", [](std::string_view t) { return t.substr(t.size() - 2) == "00"; }},
+      {0, "TRUCK", [](std::string_view t) { return t.substr(3, 2) == "00"; }},
+      {3, "TRUCK", [](std::string_view) { return true; }},
+      {2, "TRUCK", [](std::string_view) { return false; }},
+  };
+  for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::Exclusive}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.field) + " in order " + std::to_string(c.order);
+      w.closeAll();
+      ASSERT_TRUE(w.open(peer("WDATA1"), "wdata", mode));
+      WorkArea& a = w.cur();
+      for (const char* f : {"WDATA1", "WDATA12", "wdata13"}) a.orderListAdd(peer(f));
+      a.setOrder(c.order);
+      const int field = a.fieldIndex(c.field);
+      const DbfField& f = a.fields()[static_cast<std::size_t>(field)];
+      std::vector<std::uint32_t> walked;
+      for (a.goTop(); !a.eof(); a.skip())
+        if (c.match(a.fieldBytes(field))) walked.push_back(a.recno());
+      std::vector<std::uint32_t> scanned;
+      a.goTop();
+      if (c.match(a.fieldBytes(field))) scanned.push_back(a.recno());
+      while (a.scanForward([&](std::string_view rec) {
+        return c.match(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
+      })) {
+        scanned.push_back(a.recno());
+        ASSERT_TRUE(c.match(a.fieldBytes(field))) << what << ": the area stands elsewhere";
+      }
+      EXPECT_TRUE(a.eof()) << what;
+      EXPECT_EQ(scanned, walked) << what;
+      // From the entry found, the order goes on as from any other.
+      if (walked.size() > 2) {
+        a.goTop();
+        const std::uint32_t first = c.match(a.fieldBytes(field)) ? walked[1] : walked[0];
+        ASSERT_TRUE(a.scanForward([&](std::string_view rec) {
+          return c.match(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
+        }));
+        EXPECT_EQ(a.recno(), first) << what;
+        a.skip(-1);
+        a.skip(1);
+        EXPECT_EQ(a.recno(), first) << what;
+      }
+    }
   }
 }
 
