@@ -48,8 +48,8 @@ bool allDigits(std::string_view s, std::size_t size) {
 }
 
 bool isTime(std::string_view s) {
-  return s.size() == 8 && allDigits(s.substr(0, 2), 2) && s[2] == ':' && allDigits(s.substr(3, 2), 2) &&
-         s[5] == ':' && allDigits(s.substr(6, 2), 2);
+  return s.size() == 8 && allDigits(s.substr(0, 2), 2) && s[2] == ':' && allDigits(s.substr(3, 2), 2) && s[5] == ':' &&
+         allDigits(s.substr(6, 2), 2);
 }
 
 bool isHash(std::string_view s) { return s.size() == 64 && s.find_first_not_of(kHex) == std::string_view::npos; }
@@ -131,7 +131,7 @@ std::optional<WeightEntry> parseEntryLine(std::string_view line, std::string_vie
 
   WeightEntry e;
   e.number = std::stoull(std::string(f[0]));
-  std::string* texts[] = {&e.date,   &e.time,      &e.station, &e.user, &e.kind,  &e.ticket,
+  std::string* texts[] = {&e.date,      &e.time,   &e.station, &e.user,   &e.kind, &e.ticket,
                           &e.direction, &e.weight, &e.unit,    &e.source, &e.port, &e.frameFormat};
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     auto t = unescapeField(f[i + 1]);

@@ -9,15 +9,16 @@ std::string LogBreak::text() const {
   const std::string name = "entry " + std::to_string(entry);
   switch (kind) {
     case LogBreakKind::NotALog: return "not a weight log (no header)";
-    case LogBreakKind::Damaged: return at + ": not a weight log entry (expected entry " + std::to_string(expected) + ")";
+    case LogBreakKind::Damaged:
+      return at + ": not a weight log entry (expected entry " + std::to_string(expected) + ")";
     case LogBreakKind::DamagedTail:
       return at + ": the last entry is cut short, an append that did not finish (expected entry " +
              std::to_string(expected) + ")";
     case LogBreakKind::Missing:
       return name + " (" + at + "): " +
-             (entry - expected == 1 ? "entry " + std::to_string(expected) + " is missing"
-                                    : "entries " + std::to_string(expected) + " to " + std::to_string(entry - 1) +
-                                          " are missing");
+             (entry - expected == 1
+                  ? "entry " + std::to_string(expected) + " is missing"
+                  : "entries " + std::to_string(expected) + " to " + std::to_string(entry - 1) + " are missing");
     case LogBreakKind::OutOfOrder:
       return name + " (" + at + "): inserted or out of order (expected entry " + std::to_string(expected) + ")";
     case LogBreakKind::Altered:

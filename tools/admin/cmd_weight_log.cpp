@@ -99,8 +99,8 @@ int runShow(Args& args) {
                 wb::escapeField(e.unit).c_str(), wb::escapeField(e.source).c_str(), wb::escapeField(e.kind).c_str(),
                 wb::escapeField(e.ticket).c_str(), wb::escapeField(e.station).c_str(), wb::escapeField(e.user).c_str());
     if (!e.manual())
-      std::printf(" port %s format %s frame %s", wb::escapeField(e.port).c_str(), wb::escapeField(e.frameFormat).c_str(),
-                  hex(e.rawFrame).c_str());
+      std::printf(" port %s format %s frame %s", wb::escapeField(e.port).c_str(),
+                  wb::escapeField(e.frameFormat).c_str(), hex(e.rawFrame).c_str());
     std::printf(" hash %s\n", e.hash.c_str());
   }
   if (!shownEntries) std::printf("no entries for %s\n", wb::escapeField(ticket).c_str());
@@ -173,23 +173,24 @@ int run(const Args& argsIn) {
   fail("weight-log: unknown action " + what);
 }
 
-AdminCommand reg("weight-log",
-                 "weight-log verify [--settings FILE | --log PATH]\n"
-                 "       weight-log show --ticket KIND-NUMBER [--settings FILE | --log PATH]\n"
-                 "       weight-log export FILE --from DD/MM/YYYY --to DD/MM/YYYY [--yes] [--settings FILE | --log PATH]",
-                 "The log of every weight accepted into a weighing (WEIGHT.LOG in the transaction\n"
-                 "folder, or the file --log names).\n"
-                 "verify walks the chain of entries and names the first that breaks it: a\n"
-                 "damaged line, an append cut short, entries missing, an entry inserted or out\n"
-                 "of order, an entry altered.\n"
-                 "show prints the entries of one weighing (\"TRK01-000123\").\n"
-                 "export writes the entries of a date range, both ends included, as CSV; an\n"
-                 "existing FILE is only replaced with --yes. show and export read the entries\n"
-                 "before a break and report the break.\n"
-                 "\n"
-                 "Exit status: 0 the chain is intact, 1 it breaks, 2 wrong arguments or a log\n"
-                 "that cannot be read.",
-                 run);
+AdminCommand reg(
+    "weight-log",
+    "weight-log verify [--settings FILE | --log PATH]\n"
+    "       weight-log show --ticket KIND-NUMBER [--settings FILE | --log PATH]\n"
+    "       weight-log export FILE --from DD/MM/YYYY --to DD/MM/YYYY [--yes] [--settings FILE | --log PATH]",
+    "The log of every weight accepted into a weighing (WEIGHT.LOG in the transaction\n"
+    "folder, or the file --log names).\n"
+    "verify walks the chain of entries and names the first that breaks it: a\n"
+    "damaged line, an append cut short, entries missing, an entry inserted or out\n"
+    "of order, an entry altered.\n"
+    "show prints the entries of one weighing (\"TRK01-000123\").\n"
+    "export writes the entries of a date range, both ends included, as CSV; an\n"
+    "existing FILE is only replaced with --yes. show and export read the entries\n"
+    "before a break and report the break.\n"
+    "\n"
+    "Exit status: 0 the chain is intact, 1 it breaks, 2 wrong arguments or a log\n"
+    "that cannot be read.",
+    run);
 
 }  // namespace
 }  // namespace wbadmin
