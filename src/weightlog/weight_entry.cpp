@@ -103,12 +103,7 @@ std::string entryBody(const WeightEntry& e) {
 }
 
 std::string chainHash(std::string_view previousHash, std::string_view body) {
-  std::string data;
-  data.reserve(previousHash.size() + 1 + body.size());
-  data.append(previousHash);
-  data += '\n';
-  data.append(body);
-  return sha256Hex(data);
+  return sha256Hex({previousHash, "\n", body});
 }
 
 std::string entryLine(const WeightEntry& e) { return entryBody(e) + '\t' + e.hash + '\n'; }

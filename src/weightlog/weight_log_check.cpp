@@ -27,7 +27,7 @@ std::string LogBreak::text() const {
   return at;
 }
 
-LogCheck checkWeightLog(std::string_view content) {
+LogCheck checkWeightLog(std::string_view content, const std::function<void(const WeightEntry&)>& each) {
   LogCheck check;
   if (content.empty()) return check;
   if (content.substr(0, kWeightLogHeader.size()) != kWeightLogHeader) {
@@ -43,22 +43,28 @@ LogCheck checkWeightLog(std::string_view content) {
     const std::string_view text = content.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     std::string_view body;
     auto e = parseEntryLine(text, &body);
-    auto broken = [&](LogBreakKind kind) {
-      check.firstBreak = LogBreak{kind, line, e ? e->number : 0, expected};
-      return check;
-    };
-    if (end == std::string_view::npos) return broken(LogBreakKind::DamagedTail);
-    if (!e) return broken(LogBreakKind::Damaged);
-    // A gap whose missing number comes later is an order changed, not an entry removed.
-    if (e->number > expected)
-      return broken(content.find("\n" + std::to_string(expected) + "\t", at) == std::string_view::npos
-                        ? LogBreakKind::Missing
-                        : LogBreakKind::OutOfOrder);
-    if (e->number < expected) return broken(LogBreakKind::OutOfOrder);
-    if (chainHash(previous, body) != e->hash) return broken(LogBreakKind::Altered);
+    std::optional<LogBreakKind> broken;
+    if (end == std::string_view::npos)
+      broken = LogBreakKind::DamagedTail;
+    else if (!e)
+      broken = LogBreakKind::Damaged;
+    else if (e->number > expected)
+      // A gap whose missing number comes later is an order changed, not an entry removed.
+      broken = content.find("\n" + std::to_string(expected) + "\t", at) == std::string_view::npos
+                   ? LogBreakKind::Missing
+                   : LogBreakKind::OutOfOrder;
+    else if (e->number < expected)
+      broken = LogBreakKind::OutOfOrder;
+    else if (chainHash(previous, body) != e->hash)
+      broken = LogBreakKind::Altered;
+    if (broken) {
+      check.firstBreak = LogBreak{*broken, line, e ? e->number : 0, expected};
+      break;
+    }
     previous = e->hash;
     ++expected;
-    check.entries.push_back(std::move(*e));
+    ++check.entries;
+    if (each) each(*e);
     at = end + 1;
   }
   return check;

@@ -7,10 +7,10 @@
 // end leave an intact chain; the numbers kept with the weighings show them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "weightlog/weight_entry.h"
 
@@ -28,11 +28,12 @@ struct LogBreak {
 };
 
 struct LogCheck {
-  std::vector<WeightEntry> entries;  // the entries before the first break
+  std::uint64_t entries = 0;  // how many entries come before the first break
   std::optional<LogBreak> firstBreak;
 };
 
-// Checks the whole content of a log file (an empty one holds no entries).
-LogCheck checkWeightLog(std::string_view content);
+// Checks the whole content of a log file (an empty one holds no entries),
+// handing each entry before the first break to `each` when given.
+LogCheck checkWeightLog(std::string_view content, const std::function<void(const WeightEntry&)>& each = {});
 
 }  // namespace wb

@@ -61,6 +61,14 @@ std::vector<std::string> splitLines(const std::string& content) {
   return lines;
 }
 
+// The check of `content` and the entries it read.
+std::pair<LogCheck, std::vector<WeightEntry>> checked(const std::string& content) {
+  std::vector<WeightEntry> entries;
+  LogCheck check = checkWeightLog(content, [&](const WeightEntry& e) { entries.push_back(e); });
+  EXPECT_EQ(check.entries, entries.size());
+  return {check, entries};
+}
+
 std::string join(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l;
@@ -90,17 +98,17 @@ TEST(WeightLog, EntriesAreNumberedChainedAndReadBackAsWritten) {
   const std::string content = slurp(log);
   EXPECT_EQ(content.rfind(kWeightLogHeader, 0), 0u);
   EXPECT_EQ(splitLines(content).size(), 3u);
-  const LogCheck check = checkWeightLog(content);
+  const auto [check, entries] = checked(content);
   ASSERT_FALSE(check.firstBreak) << check.firstBreak->text();
-  ASSERT_EQ(check.entries.size(), 2u);
-  const WeightEntry& back = check.entries[0];
+  ASSERT_EQ(entries.size(), 2u);
+  const WeightEntry& back = entries[0];
   EXPECT_EQ(back.user, in.user);
   EXPECT_EQ(back.rawFrame, in.rawFrame);
   EXPECT_EQ(back.weight, "12340");
   EXPECT_EQ(back.direction, "IN");
   EXPECT_FALSE(back.manual());
-  EXPECT_TRUE(check.entries[1].manual());
-  EXPECT_EQ(check.entries[1].rawFrame, "");
+  EXPECT_TRUE(entries[1].manual());
+  EXPECT_EQ(entries[1].rawFrame, "");
 }
 
 // Four workstations append at once: every entry is there once, numbered
@@ -129,13 +137,13 @@ TEST(WeightLog, SeveralProcessesAppendingAtOnce) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  const LogCheck check = checkWeightLog(slurp(log));
+  const auto [check, entries] = checked(slurp(log));
   ASSERT_FALSE(check.firstBreak) << check.firstBreak->text();
-  ASSERT_EQ(check.entries.size(), std::size_t{kProcesses * kEach});
+  ASSERT_EQ(entries.size(), std::size_t{kProcesses * kEach});
   std::map<std::string, std::vector<int>> byStation;
-  for (std::size_t i = 0; i < check.entries.size(); ++i) {
-    EXPECT_EQ(check.entries[i].number, i + 1);
-    byStation[check.entries[i].station].push_back(std::stoi(check.entries[i].ticket) % 1000);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].number, i + 1);
+    byStation[entries[i].station].push_back(std::stoi(entries[i].ticket) % 1000);
   }
   ASSERT_EQ(byStation.size(), std::size_t{kProcesses});
   for (const auto& [station, tickets] : byStation) {
@@ -220,7 +228,7 @@ TEST(WeightLogCheck, NamesTheFirstEntryThatBreaksTheChain) {
       EXPECT_NE(check.firstBreak->text().find("entry " + std::to_string(t.named)), std::string::npos)
           << check.firstBreak->text();
     }
-    EXPECT_LT(check.entries.size(), 5u);
+    EXPECT_LT(check.entries, 5u);
   }
 }
 
@@ -290,7 +298,7 @@ TEST(WeightLog, AFailedWriteLeavesTheLogWholeAndADeathLeavesItsMark) {
   ASSERT_TRUE(check.firstBreak);
   EXPECT_EQ(check.firstBreak->kind, LogBreakKind::DamagedTail);
   EXPECT_EQ(check.firstBreak->expected, 3u);
-  EXPECT_EQ(check.entries.size(), 2u);
+  EXPECT_EQ(check.entries, 2u);
 }
 
 // One append is one write and one data sync.

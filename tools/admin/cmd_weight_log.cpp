@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "admin_command.h"
@@ -35,13 +36,14 @@ std::string logPath(Args& args) {
   return *path;
 }
 
-// Reads and checks the log; false when there is none. Exits 2 when it cannot be read.
-bool load(const std::string& path, wb::LogCheck& check) {
+// Reads and checks the log, handing `each` the entries before a break; false
+// when there is none. Exits 2 when it cannot be read.
+bool load(const std::string& path, wb::LogCheck& check, const std::function<void(const wb::WeightEntry&)>& each = {}) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return false;
   std::string content;
   if (!wb::readWeightLog(path, content)) failOn(path, std::strerror(errno));
-  check = wb::checkWeightLog(content);
+  check = wb::checkWeightLog(content, each);
   return true;
 }
 
@@ -62,11 +64,10 @@ int runVerify(Args& args) {
   }
   if (check.firstBreak) {
     std::printf("%s: %s intact before the break\n", shown(path).c_str(),
-                counted(check.entries.size(), "entry", "entries").c_str());
+                counted(check.entries, "entry", "entries").c_str());
     return reportBreak(path, check);
   }
-  std::printf("%s: %s, the chain intact\n", shown(path).c_str(),
-              counted(check.entries.size(), "entry", "entries").c_str());
+  std::printf("%s: %s, the chain intact\n", shown(path).c_str(), counted(check.entries, "entry", "entries").c_str());
   return 0;
 }
 
@@ -88,10 +89,9 @@ int runShow(Args& args) {
   const std::string path = logPath(args);
   if (!args.empty()) fail("weight-log show takes no more arguments");
   wb::LogCheck check;
-  if (!load(path, check)) failOn(path, "no weight log");
   int shownEntries = 0;
-  for (const wb::WeightEntry& e : check.entries) {
-    if (e.kind != kind || e.ticket != number) continue;
+  const bool found = load(path, check, [&](const wb::WeightEntry& e) {
+    if (e.kind != kind || e.ticket != number) return;
     ++shownEntries;
     // Fields go out escaped: a control byte in a name must not reach the terminal.
     std::printf("%llu %s %s %s %s %s %s %s-%s station %s user %s", static_cast<unsigned long long>(e.number),
@@ -102,7 +102,8 @@ int runShow(Args& args) {
       std::printf(" port %s format %s frame %s", wb::escapeField(e.port).c_str(),
                   wb::escapeField(e.frameFormat).c_str(), hex(e.rawFrame).c_str());
     std::printf(" hash %s\n", e.hash.c_str());
-  }
+  });
+  if (!found) failOn(path, "no weight log");
   if (!shownEntries) std::printf("no entries for %s\n", wb::escapeField(ticket).c_str());
   return reportBreak(path, check);
 }
@@ -141,19 +142,18 @@ int runExport(Args& args) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && !replace) fail(shown(file) + " exists; add --yes to replace it");
   wb::LogCheck check;
-  if (!load(path, check)) failOn(path, "no weight log");
-
   std::string csv = "number,date,time,station,user,kind,ticket,direction,weight,unit,source,port,format,frame,hash\r\n";
   std::uint64_t written = 0;
-  for (const wb::WeightEntry& e : check.entries) {
-    if (e.date < from || e.date > to) continue;
+  const bool found = load(path, check, [&](const wb::WeightEntry& e) {
+    if (e.date < from || e.date > to) return;
     ++written;
     csv += std::to_string(e.number);
     for (const std::string* f : {&e.date, &e.time, &e.station, &e.user, &e.kind, &e.ticket, &e.direction, &e.weight,
                                  &e.unit, &e.source, &e.port, &e.frameFormat})
       csv += "," + csvField(*f);
     csv += "," + hex(e.rawFrame) + "," + e.hash + "\r\n";
-  }
+  });
+  if (!found) failOn(path, "no weight log");
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) failOn(file, std::strerror(errno));
   const bool ok = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
