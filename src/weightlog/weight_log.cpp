@@ -95,6 +95,12 @@ AppendOutcome appendWeightEntry(const std::string& path, WeightEntry& e) {
     fs.truncate(fd.get(), st.size);
     return failed(AppendFailure::Sync, error);
   }
+  // The first entry also makes the new file's name durable.
+  if (st.size == 0 && fs.syncFolder(folderOfPath(path)) != 0) {
+    const int error = errno;
+    fs.truncate(fd.get(), 0);
+    return failed(AppendFailure::Sync, error);
+  }
   return {};
 }
 

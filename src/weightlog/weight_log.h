@@ -4,7 +4,7 @@
 // log's own lock, so the running numbers have no gap and no duplicate and
 // each entry chains to the one written before it. An append writes the
 // line with one write and makes it durable with one data sync before it
-// returns.
+// returns (the first entry syncs the folder as well).
 //
 // An append never repairs the file: a header that is not the log's, or a
 // last line cut short (a crash in the middle of an append) or unreadable,
