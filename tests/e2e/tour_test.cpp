@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "documents/pdf_text.h"
 #include "shell/core/baht.h"
@@ -167,6 +169,42 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
     ASSERT_FALSE(other.isEmpty()) << t.file;
     for (const std::string& w : t.want) EXPECT_TRUE(other.contains(QString::fromStdString(w))) << t.file << ": " << w;
   }
+
+  // Every weight the tour saved is in the weight log, one unbroken chain;
+  // one byte of the purchase's weigh-in changed is found and named.
+  auto verify = [&](QString& out, QString& err) {
+    QProcess admin;
+    admin.start(QStringLiteral(WBSYS_ADMIN_PROGRAM), {QStringLiteral("weight-log"), QStringLiteral("verify"),
+                                                      QStringLiteral("--settings"), dir.filePath("install/TRUCK.INI")});
+    EXPECT_TRUE(admin.waitForFinished(60000));
+    out = QString::fromUtf8(admin.readAllStandardOutput());
+    err = QString::fromUtf8(admin.readAllStandardError());
+    return admin.exitCode();
+  };
+  QString vout, verr;
+  EXPECT_EQ(verify(vout, verr), 0) << vout.toStdString() << verr.toStdString();
+  EXPECT_TRUE(vout.contains(QStringLiteral("the chain intact"))) << vout.toStdString();
+  QString logPath;
+  for (QDirIterator it(dir.filePath("install"), {QStringLiteral("WEIGHT.LOG")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    logPath = it.next();
+  QFile weightLog(logPath);
+  ASSERT_TRUE(weightLog.open(QIODevice::ReadOnly)) << logPath.toStdString();
+  QByteArray entries = weightLog.readAll();
+  weightLog.close();
+  const qsizetype at = entries.indexOf("\tTRK01\t000001\tIN\t15230\t");
+  ASSERT_GE(at, 0) << entries.toStdString();
+  const qsizetype lineStart = entries.lastIndexOf('\n', at) + 1;
+  const QByteArray number = entries.mid(lineStart, entries.indexOf('\t', lineStart) - lineStart);
+  entries[at + qsizetype(std::strlen("\tTRK01\t000001\tIN\t1523"))] = '1';  // 15230 -> 15231
+  ASSERT_TRUE(weightLog.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  weightLog.write(entries);
+  weightLog.close();
+  EXPECT_EQ(verify(vout, verr), 1) << vout.toStdString();
+  EXPECT_TRUE(verr.contains(QStringLiteral("entry ") + QString::fromLatin1(number) + QStringLiteral(" (line")))
+      << verr.toStdString();
+  EXPECT_TRUE(verr.contains(QStringLiteral("altered"))) << verr.toStdString();
 }
 
 }  // namespace

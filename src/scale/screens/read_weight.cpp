@@ -16,12 +16,13 @@ namespace {
 constexpr int kCueScaleDialog = 12;
 }  // namespace
 
-std::optional<double> READW1(int which, ScaleCaller* caller) {
+std::optional<double> READW1(int which, ScaleCaller* caller, HandedReading* reading) {
   PosixSerialPort port;
-  return readWeight(which, caller, ScaleSettings::fromGlobals(), port);
+  return readWeight(which, caller, ScaleSettings::fromGlobals(), port, reading);
 }
 
-std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings, SerialPort& port) {
+std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings, SerialPort& port,
+                                 HandedReading* reading) {
   std::optional<double> weight;
   {
     ScaleDialog dialog(settings, port, which);
@@ -31,6 +32,12 @@ std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSett
     weight = dialog.session().handedWeight();
     if (!weight) return std::nullopt;
     dialog.session().handOver(vars());
+    if (reading) {
+      const ScaleSession& s = dialog.session();
+      reading->port = "COM" + std::to_string(s.portNumber());
+      reading->frameFormat = s.portNumber() > 0 ? settings.ports[s.portNumber() - 1] : std::string();
+      reading->rawFrame = s.reader().lastFrame();
+    }
   }
   if (caller) {
     caller->showWeight(which);

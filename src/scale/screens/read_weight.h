@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "scale/core/scale_settings.h"
 
@@ -26,15 +27,23 @@ class ScaleCaller {
   virtual void saveButtonOn() = 0;
 };
 
+// Where a handed-over weight came from, for the weight log.
+struct HandedReading {
+  std::string port;         // "COM1"
+  std::string frameFormat;  // the port's setting text, which lays out its frames
+  std::string rawFrame;     // the frame the weight was taken from, as received
+};
+
 // Reads the weight: `which` 1 for the weigh-in, anything else the weigh-out.
 // Plays cue 12, runs the dialog on the port the [Comm] globals name, and on
 // an accepted weight sets `CWIN` / `CWOUT`, tells `caller` (may be null) and
-// speaks the weight (NSOUND). Returns the weight handed over; without one
-// nothing on the screen changes.
-std::optional<double> READW1(int which, ScaleCaller* caller = nullptr);
+// speaks the weight (NSOUND). Returns the weight handed over, and fills
+// `reading` (may be null) for it; without one nothing on the screen changes.
+std::optional<double> READW1(int which, ScaleCaller* caller = nullptr, HandedReading* reading = nullptr);
 
 // The same with the settings and the port given (tests, tools).
-std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings, SerialPort& port);
+std::optional<double> readWeight(int which, ScaleCaller* caller, const ScaleSettings& settings, SerialPort& port,
+                                 HandedReading* reading = nullptr);
 
 // For the screenshot tour: opens the dialog on the configured port as
 // READW1(1) does, lets it read for `readMs` (or until it would close by

@@ -18,6 +18,7 @@
 #include "storage/table/work_areas.h"
 #include "weigh_calc.h"
 #include "weighing_kinds.h"
+#include "weight_logging.h"
 
 namespace wb {
 
@@ -88,11 +89,15 @@ SaveOutcome saveStep(int kind) {
     // The record, its balance rows and audit entries reach the tables
     // together or not at all.
     Transaction unit;
+    // The weight reaches the log before the weighing: a weighing is never
+    // saved without its entry.
     if (step == kStepFirst) {
+      if (!logStepWeight(kind, step)) return {};
       ADD_REC(0);
       stat = "1";
     } else {
       if (!lockUnchanged(a, stepRecord())) return {};
+      if (step == kStepSecond && !logStepWeight(kind, step)) return {};
       stat = step == kStepSecond ? "2" : trim(a.field("STAT").text());
       if (step == kStepEdit && stat == "2") UPSTATUS(k.code, -1);
     }

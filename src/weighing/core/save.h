@@ -14,7 +14,10 @@
 //     be taken the save stops after that message) and appends the record;
 //     a second weighing or an edit locks its record, reads it again and
 //     refuses when another workstation changed its state, deletion mark or
-//     settled amount since the step began;
+//     settled amount since the step began; the step's weight (the weigh-in
+//     of a first weighing, the weigh-out of a second) then goes to the
+//     weight log (weight_logging.h), and when the log cannot be written
+//     the save stops after that message;
 //  3. an edit of a finished record takes its balances out (UPSTATUS -1,
 //     with the field-change audit);
 //  4. WEIGHCALC, then the state ("1" first weighing, "2" second, the

@@ -15,6 +15,7 @@
 #include "users/station_clock.h"
 #include "weigh_calc.h"
 #include "weighing_kinds.h"
+#include "weight_logging.h"
 
 namespace wb {
 
@@ -41,6 +42,7 @@ void endStep() {
   setStep(kStepBrowse);
   gSeen = RecordState();
   gWeightTaken = false;
+  forgetIndicatorReadings();
 }
 
 int startStep(int kind, bool weigh, const PlateAsker& askPlate) {

@@ -25,6 +25,7 @@
 #include "weighing/core/step_controls.h"
 #include "weighing/core/weigh_calc.h"
 #include "weighing/core/weighing_kinds.h"
+#include "weighing/core/weight_logging.h"
 
 namespace wb {
 
@@ -396,10 +397,12 @@ void WeighScreen::weigh(int which) {
   const char* var = which == 1 ? "CWIN" : "CWOUT";
   const Value before = vars().get(var);
   std::optional<double> kg;
-  guardedAction([&] { kg = READW1(which, this); });
+  HandedReading reading;
+  guardedAction([&] { kg = READW1(which, this, &reading); });
   if (!kg) return;
   bool taken = false;
   guardedAction([&] { taken = takeWeight(kind_, which, *kg); });
+  if (taken) noteIndicatorReading(which, IndicatorReading{*kg, reading.port, reading.frameFormat, reading.rawFrame});
   if (!taken && stepOpen()) {
     // Refused: the weight the dialog wrote goes, the weigh button comes back.
     vars().set(var, before);

@@ -152,10 +152,14 @@ TEST_F(ScaleDialogTest, SettledTruckClosesByItselfAndIsHandedToTheScreen) {
   RecordingCaller caller(player_);
   QElapsedTimer t;
   t.start();
-  std::optional<double> w = READW1(1, &caller);
+  HandedReading reading;
+  std::optional<double> w = READW1(1, &caller, &reading);
 
   EXPECT_TRUE(robot.ok()) << robot.report().toStdString();
   EXPECT_EQ(atOpen.text, "0 Kg.");
+  EXPECT_EQ(reading.port, "COM1");
+  EXPECT_EQ(reading.frameFormat, ScaleSettings::fromGlobals().ports[0]);
+  EXPECT_NE(reading.rawFrame.find("12340"), std::string::npos) << reading.rawFrame;
   EXPECT_EQ(atOpen.fg, scaleColour(ScaleColour::Green));
   EXPECT_EQ(atOpen.bg, scaleColour(ScaleColour::Black));
   EXPECT_FALSE(portField);       // "Default" names COM1
