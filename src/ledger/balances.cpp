@@ -7,9 +7,12 @@
 #include "kind_codes.h"
 #include "money_compare.h"
 #include "record_guard.h"
+#include "shell/core/number_helpers.h"
 #include "shell/core/settings.h"
+#include "storage/core/error.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
+#include "storage/table/dbf_format.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {
@@ -107,15 +110,30 @@ void settlement(std::string_view kind, int d) {
 
 void production(int d) {
   WorkArea& line = balanceArea(kDetail);
-  double rate = 1;
-  if (WorkArea* u = areas().find("unit"); u && u->used() && seekCode(*u, text(line, "UNIT"))) {
-    if (double r = num(*u, "RATE"); r != 0) rate = r;
-  }
-  addToBalanceRow("Stock", {{"CODE", text(line, "CODE")}, {"WHOUSE", text(line, "WHOUSE")}},
-                  {{"BALANCE", num(line, "QTY") * rate * d}}, true);
+  const double effect = stockEffect(text(line, "UNIT"), num(line, "QTY")) * d;
+  // A change too wide for the row cannot be stored truthfully: stop before
+  // the row is touched (the caller's unit rolls back what came before).
+  WorkArea& stock = balanceArea("Stock");
+  const DbfField& f = stock.fields()[static_cast<std::size_t>(stock.fieldIndex("BALANCE"))];
+  if (!formatNumber(effect, f.width, f.decimals))
+    raise(ErrorKind::WidthOverflow, "Stock change does not fit BALANCE", stock.alias(), "UPSTATUS");
+  addToBalanceRow("Stock", {{"CODE", text(line, "CODE")}, {"WHOUSE", text(line, "WHOUSE")}}, {{"BALANCE", effect}},
+                  true);
 }
 
 }  // namespace
+
+double stockEffect(std::string_view unit, double qty) {
+  double rate = 1;
+  if (WorkArea* u = areas().find("unit"); u && u->used()) {
+    const int before = areas().current();
+    areas().select(u->number());
+    if (seekCode(*u, unit))
+      if (double r = num(*u, "RATE"); r != 0) rate = r;
+    areas().select(before);
+  }
+  return XROUND(qty * rate, 2);
+}
 
 void UPSTATUS(std::string_view kindCode, int direction, bool quiet) {
   const std::string kind = upper(trimRight(kindCode));

@@ -18,7 +18,7 @@
 //   MON01, MON02            BALANCE -= (CASH+CHEQUE+DRCR)·d, BORROW -= DRCR·d
 //   MON03, MON04            BORROW += (CASH+CHEQUE)·d
 //   MON_1, MON_2 lines      CLEAR of the settled weighing += AMOUNT·d, never below 0
-//   STK_1 lines             stock += QTY · the unit's rate · d
+//   STK_1 lines             stock += XROUND(QTY · the unit's rate, 2) · d (rate 0 or no unit: 1)
 //
 // The account moves by the open part DRCR - CLEAR only; stock by QTY
 // (the unit rate does not apply to weighings); orders only under order
@@ -36,6 +36,12 @@
 namespace wb {
 
 void UPSTATUS(std::string_view kind, int direction, bool quiet = false);
+
+// The stock a production line of `qty` in `unit` moves: qty times the
+// unit's RATE in the open unit table (0 or no such unit: 1), rounded to
+// BALANCE's 2 decimals so that taking a line out and putting it back are
+// exact mirrors.
+double stockEffect(std::string_view unit, double qty);
 
 // Messages (UTF-8).
 inline constexpr const char* kMsgOrderMissing = "ไม่พบข้อมูลใบสั่งซื้อ เลขที่:";
