@@ -2,11 +2,15 @@
 
 #include "ledger/balance_rows.h"
 #include "ledger/screen_step.h"
+#include "shell/core/consec.h"
 #include "shell/core/sound.h"
 #include "storage/catalog/opening.h"
+#include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
+#include "users/station_clock.h"
+#include "weighing/core/step.h"
 
 namespace wb {
 
@@ -26,6 +30,20 @@ void beginDocumentEdit(WorkArea& d, bool append) {
   setPlace(d);
   vars().set("LAPPEND", Value(append));
   if (append) d.goTo(0);
+}
+
+bool documentEditable(WorkArea& d, bool append) {
+  if (append) return true;
+  if (d.eof()) return false;
+  d.skip(0);
+  if (!d.deleted()) return true;
+  prompter().alert(th(kMsgMarkedDeleted), th(kTitleNotAllowed));
+  return false;
+}
+
+void numberNewDocument(const std::string& code) {
+  vars().set("CTICKET", Value(CONSEC(code, "R")));
+  vars().set("CDATE", Value::date(stationToday()));
 }
 
 void seeDocument(const WorkArea& d) { gSeen = recordState(d); }

@@ -16,6 +16,12 @@ class WorkArea;
 // sets LAPPEND; a new document starts on the new-record position. The
 // step itself is opened by the caller (CSTEP := 1) once its fields are set.
 void beginDocumentEdit(WorkArea& d, bool append);
+// Whether an edit may begin: a new document always, the current one only
+// when there is one and it is not marked deleted (the operator is told).
+bool documentEditable(WorkArea& d, bool append);
+// A new document's number, the next of running number `code` as shown
+// (taken only at the save), and the station's date.
+void numberNewDocument(const std::string& code);
 // The record as the edit saw it, taken by the caller once shown.
 void seeDocument(const WorkArea& d);
 const RecordState& documentSeen();

@@ -153,20 +153,10 @@ bool editLoan(int kind, bool append) {
   const LoanKind& k = loanKind(kind);
   if (screenStep() != 0) return false;
   WorkArea& d = wdataArea();
-  if (!append) {
-    if (d.eof()) return false;
-    d.skip(0);
-    if (d.deleted()) {
-      prompter().alert(th(kMsgMarkedDeleted), th(kTitleNotAllowed));
-      return false;
-    }
-  }
+  if (!documentEditable(d, append)) return false;
   beginDocumentEdit(d, append);
   showLoan(kind);
-  if (append) {
-    vars().set("CTICKET", Value(CONSEC(k.code, "R")));
-    vars().set("CDATE", Value::date(stationToday()));
-  }
+  if (append) numberNewDocument(k.code);
   seeDocument(d);
   setStep(1);
   recordView().redisplay();

@@ -186,20 +186,10 @@ bool MNEDIT(int kind, bool append) {
   const MoneyKind& k = moneyKind(kind);
   if (screenStep() != 0) return false;
   WorkArea& d = wdataArea();
-  if (!append) {
-    if (d.eof()) return false;
-    d.skip(0);
-    if (d.deleted()) {
-      prompter().alert(th(kMsgMarkedDeleted), th(kTitleNotAllowed));
-      return false;
-    }
-  }
+  if (!documentEditable(d, append)) return false;
   beginDocumentEdit(d, append);
   MNDISP(kind);
-  if (append) {
-    vars().set("CTICKET", Value(CONSEC(k.code, "R")));
-    vars().set("CDATE", Value::date(stationToday()));
-  }
+  if (append) numberNewDocument(k.code);
   seeDocument(d);
   gSeenAmount = d.eof() ? 0 : num(d, "AMOUNT");
   setStep(1);

@@ -215,20 +215,10 @@ void SKDISP1(bool keepLine) {
 bool SKEDIT1(bool append) {
   if (screenStep() != 0) return false;
   WorkArea& d = wdataArea();
-  if (!append) {
-    if (d.eof()) return false;
-    d.skip(0);
-    if (d.deleted()) {
-      prompter().alert(th(kMsgMarkedDeleted), th(kTitleNotAllowed));
-      return false;
-    }
-  }
+  if (!documentEditable(d, append)) return false;
   beginDocumentEdit(d, append);
   SKDISP1();
-  if (append) {
-    vars().set("CTICKET", Value(CONSEC(kCode, "R")));
-    vars().set("CDATE", Value::date(stationToday()));
-  }
+  if (append) numberNewDocument(kCode);
   seeDocument(d);
   vars().set(kStepVar, Value(1));
   recordView().redisplay();
