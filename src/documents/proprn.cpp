@@ -10,6 +10,7 @@
 #include "document_output.h"
 #include "reprint_audit.h"
 #include "shell/core/paths.h"
+#include "shell/core/scoped_vars.h"
 #include "shell/core/settings.h"
 #include "shell/core/sound.h"
 #include "storage/catalog/catalog.h"
@@ -35,32 +36,6 @@ constexpr int kTableWaitSeconds = 10;
 // The opening tones: Hz, each three ticks of the 18.2 Hz clock.
 constexpr int kTones[] = {200, 300, 400};
 constexpr int kToneMs = 165;
-
-// Keeps variables of the print-time names that existed before the printing
-// and puts them back afterwards, so a screen's own value of the same name
-// survives a print.
-class PrintValues {
- public:
-  PrintValues() {
-    for (const char* n : kPrintValues) {
-      const Value* v = vars().find(n);
-      saved_.emplace_back(n, v ? std::optional<Value>(*v) : std::nullopt);
-    }
-  }
-  ~PrintValues() {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        vars().set(name, *value);
-      else
-        vars().erase(name);
-    }
-  }
-  PrintValues(const PrintValues&) = delete;
-  PrintValues& operator=(const PrintValues&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<Value>>> saved_;
-};
 
 double num(const char* name) { return vars().number(name); }
 void setNum(const char* name, double v) { vars().set(name, Value(v)); }
@@ -436,7 +411,8 @@ void PRINTXT(std::string_view section) {
 }
 
 void PROPRN(std::string_view name, bool withDetail) {
-  PrintValues values;
+  // A screen's own value of a print-time name survives the printing.
+  ScopedVars values(std::vector<std::string>(std::begin(kPrintValues), std::end(kPrintValues)));
   const std::string title = th(kDocPrintTitle);
   startValues(title);
   runGuarded(

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/core/scoped_vars.h"
 #include "shell/core/settings.h"
 #include "storage/core/error.h"
 #include "storage/core/text.h"
@@ -280,10 +281,6 @@ void ReportRun::section(char letter) {
 class ReportValues {
  public:
   ReportValues() {
-    for (const char* n : kNames) {
-      const Value* v = vars().find(n);
-      saved_.emplace_back(n, v ? std::optional<Value>(*v) : std::nullopt);
-    }
     vars().set("CSUB", numbers(kAccumulatorSlots));
     vars().set("CSUM", numbers(kAccumulatorSlots));
     vars().set("CTOT", numbers(kAccumulatorSlots));
@@ -292,21 +289,9 @@ class ReportValues {
     vars().set("CDNAME", names);
     for (const char* n : {"NITEM", "NSUM", "NSUB", "NPAGE", "NPGNO", "NLINE", "NMAXL"}) setNum(n, 0);
   }
-  ~ReportValues() {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        vars().set(name, *value);
-      else
-        vars().erase(name);
-    }
-  }
-  ReportValues(const ReportValues&) = delete;
-  ReportValues& operator=(const ReportValues&) = delete;
 
  private:
-  static constexpr const char* kNames[] = {"CSUB", "CSUM",  "CTOT",  "CDNAME", "NITEM", "NSUM",
-                                           "NSUB", "NPAGE", "NPGNO", "NLINE",  "NMAXL"};
-  std::vector<std::pair<std::string, std::optional<Value>>> saved_;
+  ScopedVars saved_{{"CSUB", "CSUM", "CTOT", "CDNAME", "NITEM", "NSUM", "NSUB", "NPAGE", "NPGNO", "NLINE", "NMAXL"}};
 };
 
 // DATACHECK and the walk to the next qualifying record, with the progress.
