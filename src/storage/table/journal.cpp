@@ -277,25 +277,24 @@ std::string journalFileName() {
 Journal::Journal(std::string path) : path_(std::move(path)) {
   // The file is created, then locked, then checked to be still the one of
   // that name: a recovery may remove an empty unlocked journal meanwhile.
+  // Another process's look for hot journals holds each journal's lock for
+  // a moment, ours too: the lock is asked for again, for up to two seconds.
   for (int attempt = 0;; ++attempt) {
     fd_ = fileSystem().open(path_, kOpenReadWrite | kOpenCreate, 0664);
     if (fd_ < 0) ioError(ErrorId::FileCreateFailed, path_);
-    if (fileSystem().lockWhole(fd_, true) != 0) {
-      fileSystem().close(fd_);
-      fd_ = -1;
-      errno = EBUSY;
-      ioError(ErrorId::FileCreateFailed, path_);
+    if (fileSystem().lockWhole(fd_, true) == 0) {
+      FileStatus mine, named;
+      if (fileSystem().statusOf(fd_, mine) == 0 && fileSystem().status(path_, named) == 0 &&
+          mine.device == named.device && mine.inode == named.inode)
+        break;
     }
-    FileStatus mine, named;
-    if (fileSystem().statusOf(fd_, mine) == 0 && fileSystem().status(path_, named) == 0 &&
-        mine.device == named.device && mine.inode == named.inode)
-      break;
     fileSystem().close(fd_);
     fd_ = -1;
-    if (attempt > 10) {
+    if (attempt >= 200) {
       errno = EBUSY;
       ioError(ErrorId::FileCreateFailed, path_);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (fileSystem().truncate(fd_, 0) != 0 || fileSystem().syncFolder(folderOfPath(path_)) != 0) {
     fileSystem().close(fd_);
