@@ -156,5 +156,31 @@ TEST_F(RecordScreenTest, EnterAndDoubleClickFollowTheButtonTheyStandFor) {
   }
 }
 
+TEST_F(RecordScreenTest, TheToolsAreReachedFromTheKeyboardButNeverTakeTheFocusOnAClick) {
+  SampleScreen screen(true);
+  ui::Robot r;
+  r.step([](ui::Screen& s) {
+    s.press(u8("เพิ่มข้อมูลใหม่"));
+    s.type(QStringLiteral("CHEAD"), QStringLiteral("k1"));
+    // Tab past the list lands on the one tool a step allows, and Enter presses it.
+    s.key(QStringLiteral("CHEAD"), Qt::Key_Tab);
+    for (int i = 0; i < 4 && !s.focused(u8("บันทึกข้อมูล")); ++i) {
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    }
+    ASSERT_TRUE(s.focused(u8("บันทึกข้อมูล")));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    EXPECT_FALSE(s.enabled(QStringLiteral("CHEAD")));
+    // A click never takes the focus to a tool.
+    s.press(u8("แก้ไขข้อมูล"));
+    EXPECT_FALSE(s.focused(u8("แก้ไขข้อมูล")));
+    s.press(u8("ออกจากส่วนนี้"));
+  });
+  screen.run();
+  EXPECT_TRUE(r.ok()) << r.report().toStdString();
+  EXPECT_EQ(vars().text("CHEAD"), "K1    ");
+}
+
 }  // namespace
 }  // namespace wb

@@ -131,7 +131,7 @@ void RecordScreen::tools(int row, int firstCol, int step, const std::vector<Tool
   int col = firstCol;
   for (const ToolSpec& t : specs) {
     ui::PictureButton& b = dialog_.pictureButton(row, col, 14, 14, libraryFile(t.bitmap), th(t.tooltipUtf8), t.action);
-    b.setFocusPolicy(Qt::NoFocus);
+    b.setFocusPolicy(Qt::TabFocus);  // reachable from the keyboard, never taken by a click
     tools_.push_back(&b);
     col += step;
   }
