@@ -3,12 +3,15 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "fonts.h"
@@ -96,7 +99,14 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
     gNextFile.reset();
     return answer;
   }
-  QFileDialog dlg(defaultParent(), qs(title), QString::fromStdString(folder), qs(filter));
+  // Without a folder of its own the dialog opens where the operator last saved
+  // or opened a file, else in their documents, never in the program's folder.
+  static QString lastFolder;
+  QString start = QString::fromStdString(folder);
+  if (start.isEmpty()) start = lastFolder;
+  if (start.isEmpty()) start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
+  QFileDialog dlg(defaultParent(), qs(title), start, qs(filter));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -104,7 +114,9 @@ std::optional<std::string> chooseFile(const std::string& title, const std::strin
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   thaiButtons(dlg.findChild<QDialogButtonBox*>());
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  return dlg.selectedFiles().front().toStdString();
+  const QString chosen = dlg.selectedFiles().front();
+  if (folder.empty()) lastFolder = QFileInfo(chosen).absolutePath();
+  return chosen.toStdString();
 }
 
 void setNextFileAnswer(std::optional<std::string> answer) { gNextFile = std::move(answer); }
