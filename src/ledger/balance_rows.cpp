@@ -1,5 +1,6 @@
 #include "balance_rows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -100,6 +101,24 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   a.commit();
   a.unlock();
   return true;
+}
+
+void lockBalanceRows(std::string_view alias, const std::vector<KeyFields>& rows) {
+  CurrentArea keep;
+  WorkArea& a = balanceArea(alias);
+  areas().select(a.number());
+  std::vector<std::string> keys;
+  for (const KeyFields& row : rows) {
+    const bool blank = std::all_of(row.begin(), row.end(), [](const auto& f) { return trim(f.second).empty(); });
+    if (!blank) keys.push_back(balanceKey(a, row));
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (const std::string& key : keys) {
+    if (!a.seek(Value(key))) continue;
+    REC_LOCK(0);
+    a.holdLockForUnit();  // the next row's lock would let this one go
+  }
 }
 
 }  // namespace wb

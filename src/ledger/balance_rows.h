@@ -39,4 +39,12 @@ bool seekCode(WorkArea& a, std::string_view code);
 // created. The caller's current area is current again afterwards.
 bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas& deltas, bool create);
 
+// Locks the existing rows of `rows` in the area `alias` in key order, each
+// kept until the open unit ends (rows that do not exist are left to
+// `addToBalanceRow` to create). A change that
+// moves amounts between rows takes them first this way, so that two
+// stations moving amounts in opposite directions never hold one row each
+// while waiting for the other's. The caller's current area stays current.
+void lockBalanceRows(std::string_view alias, const std::vector<KeyFields>& rows);
+
 }  // namespace wb

@@ -66,14 +66,7 @@ void makePartyRow(const std::string& party) {
 }
 
 void lockPartyRows(const std::string& a, const std::string& b) {
-  const int before = areas().current();
-  WorkArea& rows = balanceArea("Account");
-  areas().select(rows.number());
-  std::string codes[2] = {trimRight(a), trimRight(b)};
-  if (codes[1] < codes[0]) std::swap(codes[0], codes[1]);
-  for (const std::string& c : codes)
-    if (seekCode(rows, c)) REC_LOCK(0);
-  areas().select(before);
+  lockBalanceRows("Account", {{{"CODE", trimRight(a)}}, {{"CODE", trimRight(b)}}});
 }
 
 }  // namespace wb

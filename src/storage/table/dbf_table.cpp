@@ -452,6 +452,10 @@ bool DbfTable::keep(std::uint32_t recno) {
   return true;
 }
 
+void DbfTable::holdForUnit(std::uint32_t recno) {
+  if (Journal* j = activeJournal()) j->hold(*this, recno);
+}
+
 void DbfTable::releaseKeptLocks() {
   for (std::uint32_t r : kept_) unlockRange(holder(), kLockBase + r, 1);
   kept_.clear();

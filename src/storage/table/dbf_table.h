@@ -117,6 +117,9 @@ class DbfTable {
   // Within a journal's unit (journal.h), the records it changed stay
   // locked when released here; the journal lets them go at its end.
   void releaseKeptLocks();
+  // Within a unit, `recno`'s lock is kept like a changed record's; outside
+  // one, nothing happens.
+  void holdForUnit(std::uint32_t recno);
 
   // Removes the deleted records: writes the kept ones to a new file beside
   // this one, syncs it, renames it over this one and continues on it.

@@ -383,9 +383,12 @@ void Journal::appended(DbfTable& t, std::uint32_t recno) {
 }
 
 bool Journal::keepsLock(const DbfTable& t, std::uint32_t recno) const {
-  auto it = tables_.find(&t);
-  return it != tables_.end() && it->second.records.count(recno);
+  if (auto it = tables_.find(&t); it != tables_.end() && it->second.records.count(recno)) return true;
+  auto held = held_.find(&t);
+  return held != held_.end() && held->second.count(recno);
 }
+
+void Journal::hold(const DbfTable& t, std::uint32_t recno) { held_[&t].insert(recno); }
 
 std::vector<std::uint32_t> Journal::changedRecords(const DbfTable& t) const {
   auto it = tables_.find(&t);
@@ -393,14 +396,21 @@ std::vector<std::uint32_t> Journal::changedRecords(const DbfTable& t) const {
   return {it->second.records.begin(), it->second.records.end()};
 }
 
-void Journal::forget(const DbfTable& t) { tables_.erase(&t); }
+void Journal::forget(const DbfTable& t) {
+  tables_.erase(&t);
+  held_.erase(&t);
+}
 
 void Journal::endUnit() {
   open_ = false;
   if (active == this) active = nullptr;
   std::map<const DbfTable*, Table> tables;
   tables.swap(tables_);
+  std::map<const DbfTable*, std::set<std::uint32_t>> held;
+  held.swap(held_);
   for (auto& [t, j] : tables) const_cast<DbfTable*>(t)->releaseKeptLocks();
+  for (auto& [t, r] : held)
+    if (!tables.count(t)) const_cast<DbfTable*>(t)->releaseKeptLocks();
 }
 
 void Journal::commit() {

@@ -74,6 +74,9 @@ class Journal {
   void beforeWrite(DbfTable& t, std::uint32_t recno);
   void appended(DbfTable& t, std::uint32_t recno);
   bool keepsLock(const DbfTable& t, std::uint32_t recno) const;
+  // Keeps the lock of a record the unit has not changed (yet) until it
+  // ends, as it keeps those it changed.
+  void hold(const DbfTable& t, std::uint32_t recno);
   std::vector<std::uint32_t> changedRecords(const DbfTable& t) const;  // ascending
   void forget(const DbfTable& t);
 
@@ -95,6 +98,7 @@ class Journal {
   std::uint64_t syncs_ = 0;
   std::uint32_t nextId_ = 1;
   std::map<const DbfTable*, Table> tables_;
+  std::map<const DbfTable*, std::set<std::uint32_t>> held_;
 };
 
 // The journal of the open unit; nullptr outside one.

@@ -444,6 +444,10 @@ bool WorkArea::lockFile() {
   return true;
 }
 
+void WorkArea::holdLockForUnit() {
+  if (table_ && !eof_) table_->holdForUnit(recno_);
+}
+
 void WorkArea::unlock() {
   if (!table_) return;
   try {

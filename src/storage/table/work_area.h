@@ -107,6 +107,9 @@ class WorkArea {
   // All return false at once when another holder has the lock.
   bool lockRecord();
   bool lockFile();
+  // Inside a journal's unit: the current record's lock (taken) stays until
+  // the unit ends, even when this area locks another record or unlocks.
+  void holdLockForUnit();
   // Writes back the current record, then releases this area's locks.
   void unlock();
   // Adds a blank record, positions on it and locks it (releasing the

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "edit_buffer.h"
+#include "ledger/balance_rows.h"
 #include "ledger/balances.h"
 #include "ledger/record_guard.h"
 #include "ledger/transaction.h"
@@ -61,6 +62,17 @@ struct LockRelease {
   }
 };
 
+// An edit takes its amounts out of the rows the record names and puts them
+// into the rows the buffer names; all of them are locked first, in key order.
+void lockEditedRows(const WeighingKind& k, const WorkArea& a) {
+  auto field = [&](const char* name) { return trimRight(a.field(name).text()); };
+  if (k.goods)
+    lockBalanceRows("Stock",
+                    {{{"CODE", field("PRODUCT")}, {"WHOUSE", field("WHOUSE")}},
+                     {{"CODE", trimRight(vars().text("CPRODUCT"))}, {"WHOUSE", trimRight(vars().text("CWHOUSE"))}}});
+  lockBalanceRows("Account", {{{"CODE", field("COMPANY")}}, {{"CODE", trimRight(vars().text(k.partyBuffer))}}});
+}
+
 }  // namespace
 
 SaveOutcome saveStep(int kind) {
@@ -99,7 +111,10 @@ SaveOutcome saveStep(int kind) {
       if (!lockUnchanged(a, stepRecord())) return {};
       if (step == kStepSecond && !logStepWeight(kind, step)) return {};
       stat = step == kStepSecond ? "2" : trim(a.field("STAT").text());
-      if (step == kStepEdit && stat == "2") UPSTATUS(k.code, -1);
+      if (step == kStepEdit && stat == "2") {
+        lockEditedRows(k, a);
+        UPSTATUS(k.code, -1);
+      }
     }
     WEIGHCALC(kind, true, 0);
     wdataArea();

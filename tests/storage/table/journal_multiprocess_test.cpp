@@ -143,6 +143,49 @@ TEST_P(KilledUnit, WaitingStationNeverBuildsOnItsValues) {
   EXPECT_EQ(journals(), 0);
 }
 
+// A unit that takes several rows' locks before it changes them keeps each
+// one it holds, although this area locks the next row and unlocks after each
+// change; another station gets them when the unit ends.
+TEST_F(KilledUnit, HeldRowsStayLockedUntilTheUnitEnds) {
+  Child probe([&](Child& self) {
+    WorkAreas w;
+    if (!w.open(path, "b")) return 1;
+    WorkArea& a = w.cur();
+    auto lockable = [&](std::uint32_t row) {
+      a.goTo(row);
+      const bool got = a.lockRecord();
+      a.unlock();
+      return got;
+    };
+    self.hear();
+    const bool duringUnit = lockable(1) || lockable(2);
+    self.tell();
+    self.hear();
+    const bool afterUnit = lockable(1) && lockable(2);
+    return duringUnit ? 2 : afterUnit ? 0 : 3;
+  });
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "b"));
+  WorkArea& a = w.cur();
+  Journal journal(dir / "HOLDER.WBJ");
+  journal.begin();
+  for (std::uint32_t row : {1u, 2u}) {
+    a.goTo(row);
+    ASSERT_TRUE(a.lockRecord());
+    a.holdLockForUnit();
+  }
+  a.goTo(2);
+  a.setField("N", Value(90));
+  a.commit();
+  a.unlock();
+  probe.tell();
+  ASSERT_TRUE(probe.hear());
+  journal.commit();
+  probe.tell();
+  EXPECT_EQ(probe.wait(), 0);
+  EXPECT_EQ(total("B"), 90);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, KilledUnit,
                          ::testing::Values(Case{"OverwriteRecordLock", DeadChange::Overwrite, Wait::RecordLock},
                                            Case{"OverwriteFileLock", DeadChange::Overwrite, Wait::FileLock},
