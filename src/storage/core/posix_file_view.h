@@ -9,7 +9,9 @@
 
 namespace wb {
 
-// nullptr when the file is not on a local disk or cannot be mapped.
+// nullptr when the file is not on a local disk or cannot be mapped. Bytes
+// past the file's end within its last page read as zeros, as the system
+// maps them.
 std::unique_ptr<FileView> posixFileView(int fd, std::uint64_t n);
 
 }  // namespace wb

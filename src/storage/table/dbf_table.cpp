@@ -235,8 +235,14 @@ void DbfTable::widenView(std::uint64_t end) {
   // Room for the table to grow by half, and by 16 MiB at least, before
   // the view must be made again. Mapping beyond the file's end costs
   // nothing until it is read, and only records the file holds are read.
-  const std::uint64_t size = std::max(end, sizeOf(fd_, path_));
-  view_ = fileSystem().view(fd_, size + std::max<std::uint64_t>(size / 2, std::uint64_t{16} << 20));
+  // Without a view (or the file's size to make it) records are read with
+  // read(), which reports any failure.
+  view_.reset();
+  FileStatus st;
+  if (fileSystem().statusOf(fd_, st) == 0) {
+    const std::uint64_t size = std::max(end, st.size);
+    view_ = fileSystem().view(fd_, size + std::max<std::uint64_t>(size / 2, std::uint64_t{16} << 20));
+  }
   viewRefused_ = !view_;
 }
 
