@@ -36,6 +36,11 @@ std::int64_t FaultyFileSystem::read(int fd, void* data, std::size_t n, std::uint
   return real().read(fd, data, n, at);
 }
 
+std::unique_ptr<FileView> FaultyFileSystem::view(int fd, std::uint64_t n) {
+  if (deadNow()) return nullptr;
+  return real().view(fd, n);
+}
+
 std::int64_t FaultyFileSystem::write(int fd, const void* data, std::size_t n, std::uint64_t at) {
   if (!change()) return -1;
   ++writes_;

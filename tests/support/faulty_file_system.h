@@ -48,6 +48,7 @@ class FaultyFileSystem : public FileSystem {
   bool list(const std::string& folder, std::vector<std::string>& names) override;
   int lockRange(int fd, std::uint64_t start, std::uint64_t len, RangeLock kind, bool wait) override;
   int lockWhole(int fd, bool exclusive) override;
+  std::unique_ptr<FileView> view(int fd, std::uint64_t n) override;
   bool localTime(std::int64_t t, std::tm& out) override { return real().localTime(t, out); }
 
  private:

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,19 @@ enum class RangeLock { Read, Write, Unlock };
 struct WriteBuffer {
   const void* data;
   std::size_t size;
+};
+
+// A read-only view of the start of a file that shows what any process
+// writes to it as soon as it is written, read without a system call.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  // Copies n bytes from `at`; false when they lie beyond the view, or when
+  // the file no longer holds them (it was cut shorter meanwhile; the view
+  // then answers false for good): read() them from the file instead.
+  virtual bool read(void* data, std::size_t n, std::uint64_t at) const = 0;
+  // The bytes the view covers (it may reach beyond the file's end).
+  virtual std::uint64_t size() const = 0;
 };
 
 class FileSystem {
@@ -88,6 +102,11 @@ class FileSystem {
   // Shared or exclusive lock of the whole file for the sharing modes
   // (never waits; EWOULDBLOCK when refused).
   virtual int lockWhole(int fd, bool exclusive) = 0;
+
+  // A view of the first `n` bytes of an open file, or nullptr where the
+  // system would not keep it current: only files on a local disk get one
+  // (a network drive keeps mapped pages cached without asking the server).
+  virtual std::unique_ptr<FileView> view(int fd, std::uint64_t n) = 0;
 
   // Local calendar time of `t` (seconds since the epoch).
   virtual bool localTime(std::int64_t t, std::tm& out) = 0;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "file_system.h"
+#include "posix_file_view.h"
 
 namespace wb {
 
@@ -152,6 +153,8 @@ class PosixFileSystem final : public FileSystem {
       if (errno != EINTR) return -1;
     }
   }
+
+  std::unique_ptr<FileView> view(int fd, std::uint64_t n) override { return posixFileView(fd, n); }
 
   bool localTime(std::int64_t t, std::tm& out) override {
     std::time_t tt = static_cast<std::time_t>(t);

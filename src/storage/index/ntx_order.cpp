@@ -24,6 +24,7 @@ NtxOrder::NtxOrder(std::string path, int fd, const NtxOpenOptions& opts)
     : path_(std::move(path)), fd_(fd), opts_(opts) {}
 
 NtxOrder::~NtxOrder() {
+  headView_.reset();
   if (fd_ >= 0) fileSystem().close(fd_);
 }
 
@@ -49,6 +50,7 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const std::string& path, const NtxOpenO
     throw RuntimeError(std::move(e));
   }
   std::unique_ptr<NtxOrder> o(new NtxOrder(path, fd, opts));
+  if (!opts.exclusive) o->headView_ = fileSystem().view(fd, kHdrShortSize);
   if (!opts.exclusive) o->lockRange(RangeLock::Read);
   try {
     o->loadHeader();
@@ -126,7 +128,9 @@ void NtxOrder::refreshHeader() {
 
 bool NtxOrder::headerUnchanged() {
   std::uint8_t now[kHdrShortSize], known[kHdrShortSize];
-  if (fileSystem().read(fd_, now, sizeof now, 0) != static_cast<std::int64_t>(sizeof now)) return false;
+  if (!(headView_ && headView_->read(now, sizeof now, 0)) &&
+      fileSystem().read(fd_, now, sizeof now, 0) != static_cast<std::int64_t>(sizeof now))
+    return false;
   formatNtxShortHeader(hdr_, known);
   return std::memcmp(now, known, sizeof now) == 0;
 }

@@ -201,6 +201,10 @@ class NtxOrder final : public Order {
 
   std::string path_;
   int fd_ = -1;
+  // Shared use: the header as other processes write it, so that the check
+  // before answering from cached pages costs no system call (nullptr where
+  // the system gives no view: the header is read from the file then).
+  std::unique_ptr<FileView> headView_;
   NtxOpenOptions opts_;
   NtxHeader hdr_;
   ntx::Geometry geo_;

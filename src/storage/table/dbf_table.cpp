@@ -113,6 +113,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
       if (std::chrono::steady_clock::now() >= giveUp) throw;
     }
   }
+  if (shared) t->widenView(0);
   if (mode == OpenMode::Exclusive && t->header_.recordLength > 0)
     t->blockRecords_ = static_cast<std::uint32_t>(
         std::max<std::size_t>(1, kExclusiveBlockBytes / static_cast<std::size_t>(t->header_.recordLength)));
@@ -141,6 +142,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, OpenMode mode)
 
 DbfTable::~DbfTable() {
   if (fd_ < 0) return;
+  view_.reset();
   try {
     writeAppended();
     if (headerStale_) {
@@ -229,6 +231,36 @@ void DbfTable::cacheWrite(std::uint32_t recno, std::string_view rec) {
   if (b < blocks_.size() && at < blocks_[b].size()) blocks_[b].replace(at, rec.size(), rec);
 }
 
+void DbfTable::widenView(std::uint64_t end) {
+  // Room for the table to grow by half, and by 16 MiB at least, before
+  // the view must be made again. Mapping beyond the file's end costs
+  // nothing until it is read, and only records the file holds are read.
+  // Without a view (or the file's size to make it) records are read with
+  // read(), which reports any failure.
+  view_.reset();
+  FileStatus st;
+  if (fileSystem().statusOf(fd_, st) == 0) {
+    const std::uint64_t size = std::max(end, st.size);
+    view_ = fileSystem().view(fd_, size + std::max<std::uint64_t>(size / 2, std::uint64_t{16} << 20));
+  }
+  viewRefused_ = !view_;
+}
+
+bool DbfTable::readFromView(void* data, std::size_t n, std::uint64_t at) {
+  if (viewRefused_ || mode_ == OpenMode::Exclusive) return false;
+  if (!view_ || at + n > view_->size()) widenView(at + n);
+  if (!view_ || !view_->read(data, n, at)) return false;
+  // Past the end of a file cut shorter (by another program), the rest of
+  // its last page reads as zeros. No record starts with a zero byte and
+  // few end with one, so records that do are read from the file, which
+  // tells where it ends.
+  const auto* rec = static_cast<const char*>(data);
+  const auto rl = static_cast<std::size_t>(header_.recordLength);
+  for (std::size_t i = 0; i < n; i += rl)
+    if (rec[i] == '\0' || rec[i + rl - 1] == '\0') return false;
+  return true;
+}
+
 bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
   if (recno == 0) return false;
   if (recno > count_ && recno > recordCount()) return false;
@@ -245,7 +277,7 @@ bool DbfTable::readRecord(std::uint32_t recno, std::string& buf) {
   scratch_.resize(static_cast<std::size_t>(header_.recordLength));
   std::uint64_t at =
       static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(recno - 1) * header_.recordLength;
-  if (!preadAll(fd_, scratch_.data(), scratch_.size(), at)) {
+  if (!readFromView(scratch_.data(), scratch_.size(), at) && !preadAll(fd_, scratch_.data(), scratch_.size(), at)) {
     // The file may have shrunk under us (another engine's pack); treat as
     // beyond the end rather than reading a partial record.
     recordCount();
@@ -271,6 +303,7 @@ std::uint32_t DbfTable::readRecords(std::uint32_t first, std::uint32_t n, std::s
   const std::size_t rl = static_cast<std::size_t>(header_.recordLength);
   out.resize(rl * n);  // a buffer used before keeps its room: nothing to clear
   std::uint64_t at = static_cast<std::uint64_t>(header_.headerLength) + static_cast<std::uint64_t>(first - 1) * rl;
+  if (readFromView(out.data(), out.size(), at)) return n;
   std::size_t done = 0;
   while (done < out.size()) {
     std::int64_t r = fileSystem().read(fd_, out.data() + done, out.size() - done, at + done);

@@ -7,7 +7,9 @@
 // both without waiting, so each refuses the other between processes and
 // between two opens of one process. In shared mode the record count comes
 // from the file size at every call and records are read from the file at
-// every read, so other workstations' appends and committed writes are seen.
+// every read, so other workstations' appends and committed writes are seen
+// (on a local disk, records are read through a view of the file, which
+// shows every process's writes at once without a system call).
 // An exclusive table takes no byte-range locks and may always be written.
 // Nobody else can change it, so its records are read in blocks of many
 // records and kept for the whole open (up to kExclusiveCacheBytes, beyond
@@ -24,6 +26,7 @@
 #include "dbf_format.h"
 #include "file_util.h"
 #include "range_lock.h"
+#include "storage/core/file_system.h"
 
 namespace wb {
 
@@ -160,6 +163,13 @@ class DbfTable {
   bool headerStale_ = false;    // appends not yet in the header (file lock or exclusive)
   std::uint32_t appended_ = 0;  // an append not yet written (file lock or exclusive)
   std::string scratch_;         // the last read, reused
+  // Shared use: records read through a view of the file where the system
+  // gives one (FileSystem::view); otherwise, or when the view cannot
+  // answer, with read().
+  std::unique_ptr<FileView> view_;
+  bool viewRefused_ = false;
+  void widenView(std::uint64_t end);
+  bool readFromView(void* data, std::size_t n, std::uint64_t at);
   // Exclusive use: blocks of kBlockRecords records, block b holding the
   // records from b * kBlockRecords + 1 on as the file had them when it was
   // read (fewer at the end of the table; empty: not read).

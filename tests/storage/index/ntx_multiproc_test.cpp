@@ -185,6 +185,42 @@ TEST_F(MultiProcess, CachedReaderSeesAnotherProcessCommit) {
   EXPECT_TRUE(reader->verify(&keyOf, 2000).ok());
 }
 
+// A walk standing on an entry sees, at its very next step, what another
+// process inserted or removed right after it in the page it stands in.
+TEST_F(MultiProcess, WalkStepSeesAnotherProcessChangeAtOnce) {
+  auto key = [](std::uint32_t n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "K%018u", n);
+    return std::string(buf);
+  };
+  const std::string file = dir_.file(kOrders[1].file);
+  {
+    auto w = NtxOrder::open(file);
+    for (std::uint32_t r = 10; r <= 4000; r += 10) w->insert({key(r), r});
+  }
+  auto reader = NtxOrder::open(file);
+  OrderKey at = *reader->first();
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(reader->step(at, true));
+  ASSERT_EQ(at.recno, 510u);
+  struct Change {
+    std::uint32_t add, drop;  // 0: none
+    std::uint32_t next;       // where the reader's next step lands
+  };
+  const Change changes[] = {{515, 0, 515}, {0, 520, 530}, {535, 530, 535}};
+  for (const Change& c : changes) {
+    pid_t child = spawn([&] {
+      auto w = NtxOrder::open(file);
+      if (c.add) w->insert({key(c.add), c.add});
+      if (c.drop) w->remove({key(c.drop), c.drop});
+      return 0;
+    });
+    ASSERT_EQ(waitFor(child), 0);
+    ASSERT_TRUE(reader->step(at, true));
+    EXPECT_EQ(at.recno, c.next) << "after adding " << c.add << " and dropping " << c.drop;
+    EXPECT_EQ(at.key, key(c.next));
+  }
+}
+
 // Another engine updating the index holds a classic fcntl write lock on
 // the lock byte; our reads wait for it to finish.
 TEST_F(MultiProcess, ReadsWaitForAnotherEnginesUpdateLock) {
