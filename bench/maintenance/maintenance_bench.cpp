@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "ledger/transaction.h"
 #include "maintenance/backup.h"
 #include "maintenance/purge.h"
 #include "maintenance/reindex.h"
@@ -17,6 +18,7 @@
 #include "storage/catalog/table_check.h"
 #include "storage/core/prompter.h"
 #include "storage/core/var_store.h"
+#include "storage/table/journal.h"
 #include "storage/table/work_areas.h"
 
 namespace {
@@ -149,9 +151,12 @@ void BM_RestoreMonth(benchmark::State& state) {
     BACKLOOP(resolvePath(vars().text("CDRV2") + "WDATA1", ".DBF"), backupFile("BENCH", '1'), TableMode::Weighing,
              kMarch);
     DELLOOP(wdata1(), kMarch, false);
+    const auto syncs = [] { return transactionJournal() ? transactionJournal()->syncs() : 0; };
+    const std::uint64_t before = syncs();
     state.ResumeTiming();
     const StepOutcome o = RESTLOOP(wdata1(), "BENCH");
     state.counters["added"] = static_cast<double>(o.count);
+    state.counters["journal syncs"] = static_cast<double>(syncs() - before);
   }
 }
 BENCHMARK(BM_RestoreMonth)->Unit(benchmark::kMillisecond)->Iterations(2);

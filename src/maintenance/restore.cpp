@@ -21,6 +21,7 @@
 #include "storage/core/var_store.h"
 #include "storage/table/dbf_table.h"
 #include "storage/table/file_util.h"
+#include "storage/table/journal.h"
 #include "storage/table/range_lock.h"
 #include "storage/table/work_areas.h"
 #include "users/rights.h"
@@ -224,6 +225,10 @@ StepOutcome RESTLOOP(const TransactionTable& t, std::string_view backupName) {
   std::uint32_t r = 1;
   while (r <= count) {
     Transaction unit;
+    // Held whole to the unit's end, the table takes the unit's appends
+    // noted in the journal together: one sync for them, not one each.
+    FILE_LOCK(0);
+    if (Journal* j = activeJournal()) j->noteAppendsAhead(a.table(), kRecordsPerUnit);
     for (int inUnit = 0; r <= count && inUnit < kRecordsPerUnit; ++r) {
       ticker.tick();
       if (!backup->readRecord(r, rec) || rec[0] == kDbfDeleted) continue;

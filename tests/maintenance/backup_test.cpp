@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "ledger/transaction.h"
 #include "maintenance/backup.h"
 #include "maintenance/progress.h"
 #include "maintenance/purge.h"
@@ -383,18 +384,43 @@ TEST_F(Backup, ACodeTableHeldElsewhereIsNotRestoredAndTheLiveFilesAreKeptBeside)
 // `tables` opening, verifying and holding its old or its new records.
 class Kill : public Backup {
  protected:
+  // A dump line of a record marked deleted whose fields are all empty.
+  static bool undoneAppend(const std::string& line) {
+    if (line.rfind("*DELETED=.T.;", 0) != 0) return false;
+    for (std::size_t at = line.find(';') + 1; at < line.size();) {
+      const std::size_t eq = line.find('=', at), end = line.find(';', eq);
+      if (eq == std::string::npos || end == std::string::npos) break;
+      const std::string v = line.substr(eq + 1, end - eq - 1);
+      if (!v.empty() && v != "0" && v != "/  /") return false;
+      at = end + 1;
+    }
+    return true;
+  }
+
   template <class F>
   void everyChange(const std::vector<std::string>& tables, F&& run) {
     const std::string saved = root_ + "/saved";
     fs::create_directories(saved);
     for (const char* f : {"data", "tables", "backup"})
       fs::copy(root_ + "/" + f, saved + "/" + f, fs::copy_options::recursive);
+    // An undone append stays as a blank record marked deleted: no content.
     auto state = [&] {
       std::string s;
-      for (const std::string& t : tables) s += t + "\n" + dump(t);
+      for (const std::string& t : tables) {
+        s += t + "\n";
+        const std::string d = dump(t);
+        for (std::size_t at = 0; at < d.size();) {
+          const std::size_t end = d.find('\n', at) + 1;
+          const std::string line = d.substr(at, end - at);
+          if (!undoneAppend(line)) s += line;
+          at = end;
+        }
+      }
       return s;
     };
     auto reset = [&] {
+      // The journal of a unit the death ended goes with the files it names.
+      closeTransactionJournal();
       for (const char* f : {"data", "tables", "backup"}) {
         fs::remove_all(root_ + "/" + f);
         fs::copy(saved + "/" + f, root_ + "/" + f, fs::copy_options::recursive);
@@ -426,12 +452,14 @@ class Kill : public Backup {
           // A dead process writes nothing back.
         }
       }
+      // What the next opener does with a unit the death left open.
+      recoverTransactions();
       for (const std::string& t : tables) {
         ASSERT_TRUE(openCatalogTable(*findTable(t))) << t << " killed at " << at;
         areas().closeAll();
       }
       const std::string now = state();
-      EXPECT_TRUE(now == before || now == after) << "killed at change " << at;
+      EXPECT_TRUE(now == before || now == after) << "killed at change " << at << "\n" << now;
       for (const std::string& t : tables) EXPECT_EQ(problems(t), "") << t << " killed at " << at;
       if (HasFailure()) return;
     }
@@ -442,6 +470,17 @@ TEST_F(Kill, APurgeAtEveryChange) {
   threeMonths();
   handler.answer = ErrorAnswer::Default;
   everyChange({"DETAIL1"}, [] { DELLOOP(transactionTables()[10], kFebruary, false); });
+}
+
+// The restore notes a unit's appends in the journal together, with one
+// sync: a death before or after that note, between the records or before
+// the commit leaves none of them, or all.
+TEST_F(Kill, ATransactionRestoreAtEveryChange) {
+  threeMonths();
+  backupTransactions("K", kFebruary);
+  purgeTransactions(kFebruary, false);
+  handler.answer = ErrorAnswer::Default;
+  everyChange({"WDATA1"}, [] { RESTLOOP(transactionTables()[0], "K"); });
 }
 
 TEST_F(Kill, ACodeRestoreAtEveryChange) {

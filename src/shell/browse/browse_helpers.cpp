@@ -45,21 +45,20 @@ bool SACTION(ui::Browse& browse, int action, std::string_view search, std::strin
       const std::string text = upper(v.isText() ? v.text() : v.toDisplay());
       return !wanted.empty() && text.find(wanted) != std::string::npos;
     };
+    // The records are read in runs, not one movement each: a search through
+    // a long table makes few calls of the system. Nothing is wanted: there
+    // is nothing to find.
     bool found = false;
-    if (!startedAtEnd) {
-      a.skip(1);
-      while (!a.eof()) {
-        if ((found = matches())) break;
-        a.skip(1);
-      }
-    }
+    if (!startedAtEnd && !wanted.empty()) found = a.scanForwardOn(matches);
     // From the top round to the current record, which is looked at last.
     if (!found && !wanted.empty()) {
-      for (a.goTop(); !a.eof(); a.skip(1)) {
-        const bool back = !startedAtEnd && a.recno() == before;
-        if ((found = matches())) break;
-        if (back) break;
-      }
+      bool back = false;
+      auto test = [&] {
+        back = !startedAtEnd && a.recno() == before;
+        return (found = matches()) || back;
+      };
+      a.goTop();
+      if (!a.eof() && !test()) a.scanForwardOn(test);
     }
     if (!found) {
       a.goTo(before);

@@ -45,6 +45,10 @@ struct RecoveryScope {
   RecoveryScope& operator=(const RecoveryScope&) = delete;
 };
 
+// The most appends one entry notes together: a journal read by every
+// station's lock check stays small.
+constexpr std::uint32_t kMaxNotedAhead = 4096;
+
 // How long recovery waits for a table's file lock (other workstations hold
 // record locks only for moments).
 constexpr auto kRecoveryWait = std::chrono::seconds(5);
@@ -141,6 +145,16 @@ std::map<std::uint32_t, JournalTable> parseJournal(const std::string& path, std:
       if (kind == 'A') image[0] = kDbfDeleted;
       if (image.size() != it->second.recordLength) break;
       it->second.images.emplace_back(recno, std::move(image));
+    } else if (kind == 'R') {
+      // Appends noted together: each of the numbers that exists is the
+      // unit's (restoreRecord passes over the others).
+      auto it = out.find(id);
+      if (it == out.end()) break;
+      const std::uint32_t first = p.u32(), count = p.u32();
+      if (!p.ok || first == 0 || count > kMaxNotedAhead || first > UINT32_MAX - count) break;
+      std::string image = blankRecord(static_cast<int>(it->second.recordLength));
+      image[0] = kDbfDeleted;
+      for (std::uint32_t r = first; r < first + count; ++r) it->second.images.emplace_back(r, image);
     } else {
       break;
     }
@@ -344,7 +358,8 @@ void Journal::add(char kind, const std::string& payload) {
 Journal::Table& Journal::tableOf(DbfTable& t) {
   auto it = tables_.find(&t);
   if (it != tables_.end()) return it->second;
-  Table entry{nextId_++, {}, {}};
+  Table entry;
+  entry.id = nextId_++;
   std::string p;
   putU32(p, entry.id);
   putText(p, storedPath(path_, t.path()));
@@ -371,13 +386,28 @@ void Journal::beforeWrite(DbfTable& t, std::uint32_t recno) {
   j.records.insert(recno);
 }
 
+void Journal::noteAppendsAhead(DbfTable& t, std::uint32_t count) { tableOf(t).ahead = std::min(count, kMaxNotedAhead); }
+
 void Journal::appended(DbfTable& t, std::uint32_t recno) {
   Table& j = tableOf(t);
-  std::string p;
-  putU32(p, j.id);
-  putU32(p, recno);
-  add('A', p);
-  sync();
+  const bool whole = t.exclusive() || t.hasFileLock();
+  // Held whole, nobody else appends: the numbers that follow are ours.
+  const bool noted = whole && j.notedFrom != 0 && recno >= j.notedFrom && recno <= j.notedTo;
+  if (!noted) {
+    std::string p;
+    putU32(p, j.id);
+    putU32(p, recno);
+    if (whole && j.ahead > 1 && recno <= UINT32_MAX - j.ahead) {
+      putU32(p, j.ahead);
+      add('R', p);
+      j.notedFrom = recno;
+      j.notedTo = recno + j.ahead - 1;
+    } else {
+      add('A', p);
+    }
+    j.ahead = 0;
+    sync();
+  }
   j.records.insert(recno);
   j.appends.insert(recno);
 }

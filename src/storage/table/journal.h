@@ -70,6 +70,16 @@ class Journal {
   // Figures of this journal's life, for benchmarks and tests.
   std::uint64_t syncs() const { return syncs_; }
 
+  // Notes the next `count` records this unit appends to `t` together: one
+  // entry and one sync at the first of them, instead of one each. Only
+  // while `t` is held whole (exclusive, or its file lock) when that first
+  // append comes; otherwise each append is noted on its own. The numbers
+  // noted stay the unit's until it ends: another station's append that
+  // would take one of them is refused meanwhile (journalHolding), so the
+  // file lock is best kept to the end of the unit. A number noted but
+  // never appended names no record.
+  void noteAppendsAhead(DbfTable& t, std::uint32_t count);
+
   // The engine's side (DbfTable).
   void beforeWrite(DbfTable& t, std::uint32_t recno);
   void appended(DbfTable& t, std::uint32_t recno);
@@ -82,9 +92,11 @@ class Journal {
 
  private:
   struct Table {
-    std::uint32_t id;
+    std::uint32_t id = 0;
     std::set<std::uint32_t> records;  // written or appended in the unit
     std::set<std::uint32_t> appends;
+    std::uint32_t ahead = 0;                   // appends to note together at the next one
+    std::uint32_t notedFrom = 0, notedTo = 0;  // numbers noted together, inclusive
   };
   Table& tableOf(DbfTable& t);
   void add(char kind, const std::string& payload);

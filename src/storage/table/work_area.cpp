@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "file_util.h"
 #include "storage/core/file_system.h"
@@ -329,6 +330,121 @@ bool WorkArea::scanForward(const std::function<bool(std::string_view record)>& m
         afterMove();
         return !eof_;
       }
+      if (gone) break;
+      next = recnos.back() + 1;
+      run = std::min(run * 2, kMaxRun);
+    }
+  }
+  setPhantom();
+  afterMove();
+  return false;
+}
+
+bool WorkArea::scanForwardOn(const std::function<bool()>& match) {
+  requireUsed("scan");
+  flush();
+  found_ = bof_ = false;
+  Order* o = orderAt(controlling_);
+  const auto rl = static_cast<std::size_t>(table_->recordLength());
+  std::size_t run = 32;
+  constexpr std::size_t kMaxRun = 4096;
+  std::vector<OrderKey> entries;
+  std::vector<std::uint32_t> recnos;
+  std::string chunk;
+  // Where each relation put its child for a key value, within the run being
+  // read: the run is as the files held it when it was read, the children
+  // with it. Most records of a long table share their children with others.
+  struct Placed {
+    std::uint32_t recno;
+    std::string buf;
+    std::optional<OrderKey> at;
+    bool eof, found;
+  };
+  std::map<std::pair<int, std::string>, Placed> placed;
+  auto related = [&] {
+    if (relations_.empty() || owner_.relationDepth_ > 16) return;
+    ++owner_.relationDepth_;
+    try {
+      for (const Relation& r : relations_) {
+        WorkArea& c = owner_.area(r.child);
+        if (!c.used()) continue;
+        WorkAreas::AreaScope scope = owner_.scopeFor(number_);
+        const Value v = r.key(scope);
+        std::pair<int, std::string> key{r.child, std::to_string(static_cast<int>(v.type())) + v.toDisplay()};
+        auto it = placed.find(key);
+        if (it == placed.end()) {
+          c.relationSeek(v);
+          c.ensureLoaded();
+          placed.emplace(std::move(key), Placed{c.recno_, c.buf_, c.at_, c.eof_, c.found_});
+          continue;
+        }
+        c.flush();
+        c.recno_ = it->second.recno;
+        c.buf_ = it->second.buf;
+        c.orig_ = c.buf_;
+        c.stale_ = c.bof_ = false;
+        c.at_ = it->second.at;
+        c.eof_ = it->second.eof;
+        c.found_ = it->second.found;
+        c.afterMove();
+      }
+    } catch (...) {
+      --owner_.relationDepth_;
+      throw;
+    }
+    --owner_.relationDepth_;
+  };
+  // Stands on each record of `recnos` (entries[i] its entry, when ordered)
+  // and asks `match`; true when one is accepted. A record gone from the
+  // file (cut by another engine) ends the walk as EOF would.
+  bool gone = false;
+  auto test = [&](bool ordered) {
+    for (std::size_t i = 0; i < recnos.size();) {
+      std::size_t j = i + 1;
+      while (j < recnos.size() && recnos[j] == recnos[j - 1] + 1) ++j;
+      const std::uint32_t got = table_->readRecords(recnos[i], static_cast<std::uint32_t>(j - i), chunk);
+      for (std::uint32_t k = 0; k < got; ++k) {
+        recno_ = recnos[i + k];
+        buf_.assign(chunk, k * rl, rl);
+        orig_ = buf_;
+        stale_ = eof_ = false;
+        if (ordered)
+          at_ = entries[i + k];
+        else
+          at_.reset();
+        related();
+        if (match()) return true;
+      }
+      if (got < j - i) {
+        gone = true;
+        return false;
+      }
+      i = j;
+    }
+    return false;
+  };
+  if (!eof_ && o) {
+    OrderKey from = currentEntry();
+    for (;;) {
+      o->nextEntries(from, run, entries);
+      if (entries.empty()) break;
+      recnos.clear();
+      for (const OrderKey& e : entries) recnos.push_back(e.recno);
+      placed.clear();
+      if (test(true)) return true;
+      if (gone || entries.size() < run) break;
+      from = entries.back();
+      run = std::min(run * 2, kMaxRun);
+    }
+  } else if (!eof_) {
+    std::uint32_t next = recno_ + 1;
+    for (;;) {
+      const std::uint32_t count = table_->recordCount();
+      if (next > count) break;
+      recnos.clear();
+      for (std::uint32_t r = next; r <= count && recnos.size() < run; ++r) recnos.push_back(r);
+      placed.clear();
+      if (test(false)) return true;
       if (gone) break;
       next = recnos.back() + 1;
       run = std::min(run * 2, kMaxRun);

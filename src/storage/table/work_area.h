@@ -77,6 +77,11 @@ class WorkArea {
   // search makes few calls of the system; each run is as the files hold it
   // when the search reaches it.
   bool scanForward(const std::function<bool(std::string_view record)>& match);
+  // The same walk, read in the same runs, for a test that needs the area
+  // itself (an expression, a relation's child): the area stands on each
+  // record in turn, its relations' children positioned, while `match` is
+  // asked; it stays on the first accepted. None: EOF and false.
+  bool scanForwardOn(const std::function<bool()>& match);
 
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }

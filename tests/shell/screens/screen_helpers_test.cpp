@@ -10,6 +10,8 @@
 #include "shell/screens/screen_helpers.h"
 #include "station_fixture.h"
 #include "storage/core/date.h"
+#include "storage/core/text.h"
+#include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
 #include "ui/browse.h"
 #include "ui/controls.h"
@@ -209,6 +211,47 @@ TEST_F(BrowseHelpers, FindNextStepsFromMatchToMatchRoundTheWholeTable) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, th("ไม่พบข้อความที่ระบุ"));
   EXPECT_EQ(boxes_[0].title, th("  ส่วนค้นหาข้อมูล"));
+}
+
+// A hundred documents of the forty parties, the party's name through a
+// relation: the search, reading the documents in runs, tests each document
+// with its own party and finds what a walk of the documents finds.
+TEST_F(BrowseHelpers, FindNextThroughARelationTestsEachRecordWithItsOwnChild) {
+  party().createIndex(tables() + "/PARTYCOD", "CODE");
+  WorkAreas& w = areas();
+  w.select(0);
+  createTable(tables() + "/DOCS", {{"TICKET", 'C', 6}, {"CODE", 'C', 4}});
+  ASSERT_TRUE(w.open(tables() + "/DOCS", "docs", OpenMode::Exclusive));
+  WorkArea& docs = w.cur();
+  for (int i = 1; i <= 100; ++i) {
+    docs.appendBlank();
+    char ticket[8], code[8];
+    std::snprintf(ticket, sizeof ticket, "%06d", i);
+    std::snprintf(code, sizeof code, "%04d", i * 7 % 40 + 1);
+    docs.setField("TICKET", Value(std::string(ticket)));
+    docs.setField("CODE", Value(std::string(code)));
+  }
+  w.commitAll();
+  docs.setRelation("party", "CODE");
+  const char* const text = "TICKET+party->NAME";
+  std::vector<std::uint32_t> walked;
+  for (docs.goTop(); !docs.eof(); docs.skip(1))
+    if (upper(evaluate(text).text()).find("RICE MILL") != std::string::npos) walked.push_back(docs.recno());
+  ASSERT_GT(walked.size(), 3u);
+  walked.push_back(walked.front());  // round from the top
+
+  std::vector<std::uint32_t> found;
+  withBrowse([&](ui::Browse& b) {
+    w.select("docs");
+    docs.goTop();
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+      SACTION(b, 3, "rice mill", text);
+      found.push_back(docs.recno());
+      EXPECT_NE(upper(trim(w.area(w.areaNumber("party")).field("NAME").text())).find("RICE MILL"), std::string::npos)
+          << "the party of the document found";
+    }
+  });
+  EXPECT_EQ(found, walked);
 }
 
 TEST_F(BrowseHelpers, BrowadjShowsAsManyRecordsBeforeAsTheRowsAllow) {

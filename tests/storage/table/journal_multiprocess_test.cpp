@@ -32,7 +32,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class KilledUnit : public ::testing::TestWithParam<Case> {
+class Stations : public ::testing::Test {
  protected:
   void SetUp() override {
     path = dir / "BAL.DBF";
@@ -71,6 +71,8 @@ class KilledUnit : public ::testing::TestWithParam<Case> {
   ScratchDir dir{"wbjournal"};
   std::string path;
 };
+
+class KilledUnit : public Stations, public ::testing::WithParamInterface<Case> {};
 
 // The dead unit changes the row "A" (its value, or a new row of it) and is
 // killed while another station waits to add 10 to that row, as a balance
@@ -184,6 +186,56 @@ TEST_F(KilledUnit, HeldRowsStayLockedUntilTheUnitEnds) {
   probe.tell();
   EXPECT_EQ(probe.wait(), 0);
   EXPECT_EQ(total("B"), 90);
+
+// A unit holding the file lock notes 50 appends, appends 30 of them with
+// one journal sync and is killed. The next station's append would take a number
+// noted: it recovers the journal first, so its record is not blanked by
+// that recovery, while all 30 of the dead unit's records are.
+TEST_F(Stations, AppendsNotedTogetherAreUndoneWholeAndFreeTheirNumbers) {
+  Child victim([&](Child& self) {
+    WorkAreas w;
+    if (!w.open(path, "b")) return 1;
+    Journal journal(dir / "VICTIM.WBJ");
+    journal.begin();
+    WorkArea& a = w.cur();
+    if (!a.lockFile()) return 2;
+    journal.noteAppendsAhead(a.table(), 50);
+    for (int i = 0; i < 30; ++i) {
+      if (!a.appendBlank()) return 3;
+      a.setField("CODE", Value("A"));
+      a.setField("N", Value(1));
+    }
+    a.flush();
+    if (journal.syncs() != 1) return 4;
+    self.tell();
+    self.hear(60000);  // killed before this ends
+    return 0;
+  });
+  if (!victim.hear()) FAIL() << "the unit to be killed did not get so far: " << victim.wait();
+  ASSERT_EQ(::kill(victim.pid(), SIGKILL), 0);
+  victim.wait();
+
+  {
+    WorkAreas w;
+    ASSERT_TRUE(w.open(path, "b"));
+    EXPECT_EQ(w.cur().recordCount(), 32u);
+    ASSERT_TRUE(w.cur().appendBlank());
+    EXPECT_EQ(w.cur().recno(), 33u);
+    w.cur().setField("CODE", Value("C"));
+    w.cur().setField("N", Value(7));
+    w.commitAll();
+    w.unlockAll();
+  }
+  recoverJournals(dir.path());
+  EXPECT_EQ(total("A"), 100);
+  EXPECT_EQ(total("C"), 7);
+  EXPECT_EQ(journals(), 0);
+  WorkAreas w;
+  ASSERT_TRUE(w.open(path, "b", OpenMode::ReadOnly));
+  for (std::uint32_t r = 3; r <= 32; ++r) {
+    w.cur().goTo(r);
+    EXPECT_TRUE(w.cur().deleted()) << r;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledUnit,
