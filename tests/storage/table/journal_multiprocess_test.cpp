@@ -186,6 +186,7 @@ TEST_F(KilledUnit, HeldRowsStayLockedUntilTheUnitEnds) {
   probe.tell();
   EXPECT_EQ(probe.wait(), 0);
   EXPECT_EQ(total("B"), 90);
+}
 
 // A unit holding the file lock notes 50 appends, appends 30 of them with
 // one journal sync and is killed. The next station's append would take a number
