@@ -148,7 +148,7 @@ TEST_P(KilledUnit, WaitingStationNeverBuildsOnItsValues) {
 // A unit that takes several rows' locks before it changes them keeps each
 // one it holds, although this area locks the next row and unlocks after each
 // change; another station gets them when the unit ends.
-TEST_F(KilledUnit, HeldRowsStayLockedUntilTheUnitEnds) {
+TEST_F(Stations, HeldRowsStayLockedUntilTheUnitEnds) {
   Child probe([&](Child& self) {
     WorkAreas w;
     if (!w.open(path, "b")) return 1;
