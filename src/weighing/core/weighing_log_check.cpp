@@ -1,6 +1,7 @@
 #include "weighing_log_check.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "storage/catalog/catalog.h"
