@@ -28,8 +28,8 @@ namespace wb {
 namespace {
 
 // The print-time values a template can use; they live for one printing.
-constexpr const char* kPrintValues[] = {"OPRN",      "NVGRAPH", "NHGRAPH", "CLINENO", "CLINEMAX",
-                                        "CLINEFEED", "NI",      "NPAGE",   "NV",      "PSUM"};
+constexpr const char* kPrintValues[] = {"OPRN",  "NVGRAPH", "NHGRAPH", "CLINENO", "CLINEMAX", "CLINEFEED", "NI",
+                                        "NPAGE", "NV",      "PSUM",    "NWLOGIN", "NWLOGOUT", "LWMANIN",   "LWMANOUT"};
 constexpr int kStartLinesPerPage = 8;
 // NET_USE's wait for the template table.
 constexpr int kTableWaitSeconds = 10;
@@ -276,6 +276,11 @@ void startValues(const std::string& jobName) {
   setNum("NI", 0);
   setNum("NPAGE", 0);
   setNum("NV", 0);
+  // A weighing's weight log entries: none unless the caller gives them.
+  setNum("NWLOGIN", 0);
+  setNum("NWLOGOUT", 0);
+  vars().set("LWMANIN", Value(false));
+  vars().set("LWMANOUT", Value(false));
   Value sums = Value::array(kAccumulators);
   for (Value& v : *sums.arrayPtr()) v = Value(0.0);
   vars().set("PSUM", sums);
@@ -410,11 +415,14 @@ void PRINTXT(std::string_view section) {
   gRun->section(upper(section.substr(0, 1))[0]);
 }
 
-void PROPRN(std::string_view name, bool withDetail) {
+void PROPRN(std::string_view name, bool withDetail, const PrintValues& more) {
   // A screen's own value of a print-time name survives the printing.
-  ScopedVars values(std::vector<std::string>(std::begin(kPrintValues), std::end(kPrintValues)));
+  std::vector<std::string> names(std::begin(kPrintValues), std::end(kPrintValues));
+  for (const auto& [n, v] : more) names.push_back(n);
+  ScopedVars values(std::move(names));
   const std::string title = th(kDocPrintTitle);
   startValues(title);
+  for (const auto& [n, v] : more) vars().set(n, v);
   runGuarded(
       [&] {
         printDocument(std::string(name), withDetail);

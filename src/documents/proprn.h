@@ -14,15 +14,22 @@
 //
 // While a document prints, template expressions see the print-time values
 // OPRN (the job's name), NVGRAPH, NHGRAPH (dots per inch), CLINENO,
-// CLINEMAX, CLINEFEED, NI, NPAGE, NV and PSUM (40 accumulators), besides
-// every variable and open table. Values of the same names that existed
-// before are back afterwards.
+// CLINEMAX, CLINEFEED, NI, NPAGE, NV, PSUM (40 accumulators), and a
+// weighing's weight log entries NWLOGIN, NWLOGOUT (0 for none) and
+// LWMANIN, LWMANOUT (a weight typed by hand; false) unless the caller
+// gives them, besides every variable and open table. Values of the same
+// names that existed before are back afterwards.
 //
 // Failures are told to the operator through prompter() (the texts below,
 // title kDocPrintTitle); an expression that fails or yields the wrong type
 // goes to the error handler, whose Default prints nothing for that line.
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "storage/core/value.h"
 
 namespace wb {
 
@@ -42,10 +49,15 @@ inline constexpr int kMaxPrintCount = 99;
 // Accumulators SUM01 ... SUM40 (PSUM[1] ... PSUM[40]).
 inline constexpr int kAccumulators = 40;
 
+// Print-time values a caller adds for one printing (a weighing's weight
+// log entry numbers), by name; put back afterwards like the others.
+using PrintValues = std::vector<std::pair<std::string, Value>>;
+
 // Prints the document `name` (Windows-874, e.g. "Ticket12") for the
-// current record of `wdata`, with its detail lines when `withDetail`.
+// current record of `wdata`, with its detail lines when `withDetail`, the
+// templates seeing `more` besides the print-time values above.
 // REQUIRES: a table is open under the alias `wdata`.
-void PROPRN(std::string_view name, bool withDetail = false);
+void PROPRN(std::string_view name, bool withDetail = false, const PrintValues& more = {});
 
 // Processes the template lines of one section letter, in file order.
 // Only meaningful while PROPRN prints (it does nothing otherwise).

@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -9,13 +10,17 @@
 #include "progress.h"
 #include "shell/core/screen_guard.h"
 #include "shell/core/sound.h"
+#include "storage/catalog/catalog.h"
 #include "storage/catalog/opening.h"
+#include "storage/core/file_system.h"
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
 #include "storage/table/dbf_table.h"
 #include "storage/table/file_util.h"
+#include "storage/table/table_error.h"
 #include "storage/table/work_areas.h"
+#include "weightlog/weight_log.h"
 
 namespace wb {
 
@@ -93,6 +98,52 @@ const char* dateFieldOf(TableMode mode) {
 std::string baseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The weight log and its entry numbers (WLOGNO), whole, beside the balance
+// tables. The numbers are copied first: the log only grows, so every
+// number in the copy names an entry of the copied log. The log is copied
+// under its append lock, so no entry is half in it. Counts the entries.
+StepOutcome backupWeightLog(const std::string& data, const std::string& backup) {
+  StepOutcome o;
+  o.table = kWeightLogName;
+  const std::string log = data + kWeightLogName, target = backup + kWeightLogName;
+  if (maintenanceFileExists(target)) {
+    TSOUND(kCueOverwrite);
+    if (!prompter().noYes(th(kMsgBackupOverwrite) + target + " ?", th(kTitleBackupStep))) {
+      o.result = StepResult::Declined;
+      return o;
+    }
+  }
+  const std::string numbers = resolvePath(data + kWeightNumbersTable, ".DBF");
+  if (maintenanceFileExists(numbers) && !copyWhole(numbers, resolvePath(backup + kWeightNumbersTable, ".DBF"))) {
+    say(th(kMsgCannotOpenFile) + numbers + th(kMsgCannotOpenEnd));
+    o.result = StepResult::CannotOpen;
+    return o;
+  }
+  WeightLogLock lock(log, false);
+  if (!lock.held()) {
+    say(th(kMsgCannotOpenFile) + log + th(kMsgCannotOpenEnd));
+    o.result = StepResult::CannotOpen;
+    return o;
+  }
+  FileStatus st;
+  if (fileSystem().statusOf(lock.fd(), st) != 0) ioError(ErrorId::ReadFailed, log);
+  ReplacementFile out(target);
+  std::string buf(std::size_t{1} << 20, '\0');
+  for (std::uint64_t at = 0; at < st.size;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), st.size - at));
+    if (!readFully(lock.fd(), buf.data(), n, at)) ioError(ErrorId::ReadFailed, log);
+    const std::string_view part(buf.data(), n);
+    for (char c : part) o.count += c == '\n';
+    out.write(part);
+    at += n;
+  }
+  out.commit(true);
+  // The header is a line, not an entry.
+  if (o.count) --o.count;
+  o.result = StepResult::Done;
+  return o;
 }
 
 template <class F>
@@ -195,6 +246,12 @@ std::vector<StepOutcome> backupTransactions(std::string_view name, const DateRan
     });
     o.table = t.table;
     if (o.result == StepResult::Done) maintenanceAudit("FGBACKUP", t.table, {}, o.count, th("ทำสำเนาข้อมูล"));
+    out.push_back(o);
+  }
+  // A station that has logged no weight has no log to carry.
+  if (maintenanceFileExists(data + kWeightLogName)) {
+    StepOutcome o = step(kTitleBackupTransactions, kCaptionWeightLog, [&] { return backupWeightLog(data, backup); });
+    if (o.result == StepResult::Done) maintenanceAudit("FGBACKUP", kWeightLogName, {}, o.count, th("ทำสำเนาข้อมูล"));
     out.push_back(o);
   }
   return out;

@@ -30,9 +30,11 @@ std::string backupNameProblem(std::string_view name);
 StepOutcome BACKLOOP(const std::string& source, const std::string& target, TableMode mode, const DateRange& range);
 
 // The thirteen tables of `range` as CDRV3 + name + suffix, then the four
-// balance tables whole; hot journals are recovered first. Each step writes
-// its audit entry ("FGBACKUP"). Nothing is done (no steps) unless
-// backupNameProblem(name) is "" and range.from <= range.to.
+// balance tables whole, then (when the station has one) the weight log
+// with its entry numbers, whole, as CDRV3 + "WEIGHT.LOG" and "WLOGNO.DBF";
+// hot journals are recovered first. Each step writes its audit entry
+// ("FGBACKUP"). Nothing is done (no steps) unless backupNameProblem(name)
+// is "" and range.from <= range.to.
 std::vector<StepOutcome> backupTransactions(std::string_view name, const DateRange& range);
 // The twelve code tables from CDRV1 to CDRV3, whole.
 std::vector<StepOutcome> backupCodeTables();
@@ -51,6 +53,7 @@ inline constexpr const char* kMsgCannotOpenFile = "ไม่สามารถ�
 inline constexpr const char* kMsgCannotOpenEnd = " ได้";
 inline constexpr const char* kMsgBadBackupName = "ชื่อแฟ้มไม่ถูกต้อง";
 inline constexpr const char* kMsgRangeReversedMaint = "วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุด";
+inline constexpr const char* kCaptionWeightLog = "สมุดบันทึกน้ำหนัก";
 inline constexpr int kBackupNameWidth = 7;
 inline constexpr int kCueOverwrite = 8;
 

@@ -58,6 +58,23 @@ class Descriptor {
 
 AppendOutcome failed(AppendFailure f, int error = 0) { return AppendOutcome{f, error}; }
 
+bool readWhole(int fd, std::string& content) {
+  FileSystem& fs = fileSystem();
+  FileStatus st;
+  if (fs.statusOf(fd, st) != 0) return false;
+  content.assign(st.size, '\0');
+  std::uint64_t got = 0;
+  while (got < st.size) {
+    const std::int64_t n = fs.read(fd, content.data() + got, st.size - got, got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::uint64_t>(n);
+  }
+  content.resize(got);
+  return true;
+}
+
 }  // namespace
 
 AppendOutcome appendWeightEntry(const std::string& path, WeightEntry& e) {
@@ -121,23 +138,26 @@ std::string describe(const AppendOutcome& outcome) {
 }
 
 bool readWeightLog(const std::string& path, std::string& content) {
-  FileSystem& fs = fileSystem();
-  Descriptor fd(fs.open(path, kOpenRead));
-  if (fd.get() < 0) return false;
-  FileStatus st;
-  if (fs.statusOf(fd.get(), st) != 0) return false;
-  content.assign(st.size, '\0');
-  if (st.size == 0) return true;
-  std::uint64_t got = 0;
-  while (got < st.size) {
-    const std::int64_t n = fs.read(fd.get(), content.data() + got, st.size - got, got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<std::uint64_t>(n);
-  }
-  content.resize(got);
-  return true;
+  Descriptor fd(fileSystem().open(path, kOpenRead));
+  return fd.get() >= 0 && readWhole(fd.get(), content);
 }
+
+WeightLogLock::WeightLogLock(const std::string& path, bool create) {
+  FileSystem& fs = fileSystem();
+  fd_ = fs.open(path, kOpenReadWrite | (create ? kOpenCreate : 0u));
+  if (fd_ < 0) return;
+  held_ = fs.lockRange(fd_, kLockByte, 1, RangeLock::Write, true) == 0;
+}
+
+WeightLogLock::~WeightLogLock() {
+  // Closing the descriptor gives the lock back.
+  if (fd_ >= 0) {
+    const int error = errno;
+    fileSystem().close(fd_);
+    errno = error;
+  }
+}
+
+bool WeightLogLock::read(std::string& content) const { return held_ && readWhole(fd_, content); }
 
 }  // namespace wb

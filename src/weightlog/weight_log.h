@@ -21,6 +21,8 @@ namespace wb {
 inline constexpr std::string_view kWeightLogHeader = "WBSYS WEIGHT LOG 1\n";
 // The log's name in the transaction folder (CDRV2), beside the weighing tables.
 inline constexpr const char* kWeightLogName = "WEIGHT.LOG";
+// The catalog table beside it that keeps each weighing's entry numbers.
+inline constexpr const char* kWeightNumbersTable = "WLOGNO";
 
 enum class AppendFailure { None, Open, Lock, Read, NotALog, DamagedTail, Write, Sync };
 
@@ -40,5 +42,28 @@ std::string describe(const AppendOutcome& outcome);
 
 // Reads the whole log into `content`; false with errno set when it cannot be read.
 bool readWeightLog(const std::string& path, std::string& content);
+
+// Holds the log's append lock while it lives, waiting for it: no
+// workstation appends meanwhile, so a copy or a repair sees whole entries.
+// With `create` a missing log is created empty (an empty log holds no
+// entries and takes its header with the first append).
+class WeightLogLock {
+ public:
+  WeightLogLock(const std::string& path, bool create);
+  ~WeightLogLock();
+  WeightLogLock(const WeightLogLock&) = delete;
+  WeightLogLock& operator=(const WeightLogLock&) = delete;
+
+  // False when the log could not be opened or locked (errno tells why;
+  // ENOENT: there is no log).
+  bool held() const { return held_; }
+  int fd() const { return fd_; }
+  // The whole log; false with errno set when it cannot be read.
+  bool read(std::string& content) const;
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
 
 }  // namespace wb

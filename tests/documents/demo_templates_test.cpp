@@ -379,6 +379,41 @@ TEST_F(DemoDocuments, EveryWeighingDocumentPrints) {
   }
 }
 
+// The weighing screens hand the tickets the weight log's entry numbers:
+// each is printed beside its weight, a typed weight marked "ป้อนมือ".
+TEST_F(DemoDocuments, TicketsPrintTheWeightLogEntriesBesideTheWeights) {
+  auto texts = [&](const std::string& name, const PrintValues& values) {
+    out_->pages.clear();
+    PROPRN(name, false, values);
+    EXPECT_TRUE(handler.errors.empty()) << (handler.errors.empty() ? "" : errorMessageLine(handler.errors.front()));
+    std::vector<std::string> all;
+    if (!out_->pages.empty())
+      for (const PrintOp& op : out_->pages[0])
+        if (op.kind == PrintOp::Kind::Text) all.push_back(op.text);
+    return all;
+  };
+  auto has = [](const std::vector<std::string>& all, const std::string& text) {
+    return std::find(all.begin(), all.end(), text) != all.end();
+  };
+  for (const WeighingCase& c : weighingCases()) {
+    SCOPED_TRACE(c.kind);
+    openWeighingScreen(c.kind);
+    const std::string k = std::to_string(c.kind);
+    add("wdata", c.first);
+    const auto first = texts("Ticket" + k + "1", {{"NWLOGIN", Value(4711)}, {"LWMANIN", Value(true)}});
+    EXPECT_TRUE(has(first, th("4711 ป้อนมือ")));
+    add("wdata", c.second);
+    const auto second = texts("Ticket" + k + "2", {{"NWLOGIN", Value(4712)}, {"NWLOGOUT", Value(4713)}});
+    EXPECT_TRUE(has(second, "4712"));
+    EXPECT_TRUE(has(second, "4713"));
+    EXPECT_FALSE(has(second, th("4712 ป้อนมือ")));
+    // Printed from elsewhere, without numbers: a dash.
+    const auto none = texts("Ticket" + k + "2", {});
+    EXPECT_EQ(std::count(none.begin(), none.end(), "-"), 2);
+    areas().closeAll();
+  }
+}
+
 TEST_F(DemoDocuments, MoneyDocumentsPrintTheirLinesOverPages) {
   for (int kind : {1, 2}) {
     SCOPED_TRACE(kind);

@@ -185,11 +185,15 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   QString vout, verr;
   EXPECT_EQ(verify(vout, verr), 0) << vout.toStdString() << verr.toStdString();
   EXPECT_TRUE(vout.contains(QStringLiteral("the chain intact"))) << vout.toStdString();
-  QString logPath;
+  // The installation's log, and its copy the tour's backup put in the backup folder.
+  QString logPath, backupPath;
   for (QDirIterator it(dir.filePath("install"), {QStringLiteral("WEIGHT.LOG")}, QDir::Files,
                        QDirIterator::Subdirectories);
-       it.hasNext();)
-    logPath = it.next();
+       it.hasNext();) {
+    const QString found = it.next();
+    (found.contains(QStringLiteral("/backup/")) ? backupPath : logPath) = found;
+  }
+  EXPECT_FALSE(backupPath.isEmpty()) << "the backup carries the weight log";
   QFile weightLog(logPath);
   ASSERT_TRUE(weightLog.open(QIODevice::ReadOnly)) << logPath.toStdString();
   QByteArray entries = weightLog.readAll();
@@ -198,6 +202,24 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   ASSERT_GE(at, 0) << entries.toStdString();
   const qsizetype lineStart = entries.lastIndexOf('\n', at) + 1;
   const QByteArray number = entries.mid(lineStart, entries.indexOf('\t', lineStart) - lineStart);
+  // The purchase's ticket prints both entry numbers beside the weights, in
+  // the row of each weight.
+  const qsizetype outAt = entries.indexOf("\tTRK01\t000001\tOUT\t7600\t");
+  ASSERT_GE(outAt, 0) << entries.toStdString();
+  const qsizetype outStart = entries.lastIndexOf('\n', outAt) + 1;
+  const QByteArray outNumber = entries.mid(outStart, entries.indexOf('\t', outStart) - outStart);
+  const QStringList rows = text.split(QLatin1Char('\n'));
+  auto rowWith = [&](const QString& weight) {
+    for (const QString& r : rows)
+      if (r.contains(weight)) return r.simplified();
+    return QString();
+  };
+  EXPECT_TRUE(rowWith(QStringLiteral("15,230")).contains(QStringLiteral(" ") + QString::fromLatin1(number) + " "))
+      << rowWith(QStringLiteral("15,230")).toStdString() << "\n"
+      << text.toStdString();
+  EXPECT_TRUE(rowWith(QStringLiteral("7,600 ")).contains(QStringLiteral(" ") + QString::fromLatin1(outNumber) + " "))
+      << rowWith(QStringLiteral("7,600 ")).toStdString() << "\n"
+      << text.toStdString();
   entries[at + qsizetype(std::strlen("\tTRK01\t000001\tIN\t1523"))] = '1';  // 15230 -> 15231
   ASSERT_TRUE(weightLog.open(QIODevice::WriteOnly | QIODevice::Truncate));
   weightLog.write(entries);

@@ -20,6 +20,7 @@
 #include "storage/table/dbf_table.h"
 #include "support/faulty_file_system.h"
 #include "support/files.h"
+#include "weightlog/weight_log.h"
 
 namespace wb {
 namespace {
@@ -185,6 +186,49 @@ TEST_F(Backup, AnEmptyRangeStillWritesThirteenFilesAndASecondBackupAsksBeforeEac
   EXPECT_EQ(said.messages[0].kind, MessageKind::NoYes);
   for (const StepOutcome& s : second) EXPECT_EQ(s.result, StepResult::Declined) << s.table;
   EXPECT_EQ(test::readFile(backupFile("E", '1')), n1);
+}
+
+// A station's weight log and its entry numbers go whole into the backup
+// folder after the balance tables; the next backup asks before replacing
+// the copy.
+TEST_F(Backup, TheWeightLogAndItsNumbersGoWithTheTransactions) {
+  threeMonths();
+  auto logWeight = [&](const char* ticket) {
+    WeightEntry e;
+    e.date = "20240215";
+    e.time = "08:00:00";
+    e.station = "SCALE-1";
+    e.user = "CLERK";
+    e.kind = "TRK01";
+    e.ticket = ticket;
+    e.direction = "IN";
+    e.weight = "9000";
+    e.unit = "KG";
+    e.source = std::string(kSourceManual);
+    ASSERT_TRUE(appendWeightEntry(dataFile(kWeightLogName), e).ok());
+  };
+  logWeight("000001");
+  logWeight("000002");
+  addRecords(kWeightNumbersTable, {{{"KIND", Value("TRK01")}, {"TICKET", Value("000001")}, {"IN_ENTRY", Value(1.0)}},
+                                   {{"KIND", Value("TRK01")}, {"TICKET", Value("000002")}, {"IN_ENTRY", Value(2.0)}}});
+
+  const auto backup = backupTransactions("L", kFebruary);
+  ASSERT_EQ(backup.size(), 18u);
+  EXPECT_EQ(backup.back().table, kWeightLogName);
+  EXPECT_EQ(backup.back().result, StepResult::Done);
+  EXPECT_EQ(backup.back().count, 2u);
+  EXPECT_EQ(toUtf8(progress.steps.back().caption), kCaptionWeightLog);
+  const std::string copied = test::readFile(backupPath(kWeightLogName));
+  EXPECT_EQ(copied, test::readFile(dataFile(kWeightLogName)));
+  EXPECT_EQ(test::readFile(backupPath("WLOGNO.DBF")), test::readFile(dataFile("WLOGNO.DBF")));
+
+  logWeight("000003");
+  said.messages.clear();
+  const auto again = backupTransactions("L", kFebruary);  // every question answered No
+  EXPECT_EQ(again.back().result, StepResult::Declined);
+  ASSERT_FALSE(said.messages.empty());
+  EXPECT_EQ(toUtf8(said.messages.back().text), "เขียนทับแฟ้ม " + backupPath(kWeightLogName) + " ?");
+  EXPECT_EQ(test::readFile(backupPath(kWeightLogName)), copied);
 }
 
 TEST_F(Backup, NamesThatCannotNameABackup) {

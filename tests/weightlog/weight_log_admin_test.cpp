@@ -120,5 +120,30 @@ TEST_F(WeightLogAdmin, ExportWritesTheRangeAsCsv) {
   EXPECT_EQ(admin("weight-log export " + csv + " --from 04/12/2026 --to 03/12/2026 --yes").status, 2);
 }
 
+TEST_F(WeightLogAdmin, RepairSetsATornEndAsideAndSaysSo) {
+  const std::string whole = readAll(log());
+  std::ofstream(log(), std::ios::binary | std::ios::app) << "5\t20261206\t10:0";
+  EXPECT_EQ(admin("weight-log verify").status, 1);
+
+  AdminRun r = admin("weight-log repair");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("line 6, 15 bytes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("WEIGHT.LOG.torn-1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("4 whole entries kept"), std::string::npos) << r.out;
+  EXPECT_EQ(readAll(log()), whole);
+  EXPECT_EQ(readAll(log() + ".torn-1"), "5\t20261206\t10:0");
+  EXPECT_EQ(admin("weight-log verify").status, 0);
+  EXPECT_NE(admin("weight-log repair").out.find("nothing to repair"), std::string::npos);
+
+  // A break before the end is not the repair's: nothing changes.
+  std::string altered = whole;
+  altered[altered.find("\t20050\t") + 2] = '1';
+  std::ofstream(log(), std::ios::binary | std::ios::trunc) << altered << "5\t2026";
+  AdminRun refused = admin("weight-log repair --log " + log());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("entry 3 (line 4): altered"), std::string::npos) << refused.err;
+  EXPECT_EQ(readAll(log()), altered + "5\t2026");
+}
+
 }  // namespace
 }  // namespace wb

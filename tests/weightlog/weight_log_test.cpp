@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "weightlog/sha256.h"
 #include "weightlog/weight_log.h"
 #include "weightlog/weight_log_check.h"
+#include "weightlog/weight_log_repair.h"
 
 namespace wb {
 namespace {
@@ -299,6 +301,69 @@ TEST(WeightLog, AFailedWriteLeavesTheLogWholeAndADeathLeavesItsMark) {
   EXPECT_EQ(check.firstBreak->kind, LogBreakKind::DamagedTail);
   EXPECT_EQ(check.firstBreak->expected, 3u);
   EXPECT_EQ(check.entries, 2u);
+}
+
+// The repair keeps every whole entry and sets the torn end aside, byte for
+// byte; the next append continues the chain. A break before the last line
+// is not the repair's to mend and changes nothing.
+TEST(WeightLogRepair, SetsATornEndAsideAndLeavesOtherBreaksAlone) {
+  test::ScratchDir dir("wlog");
+  const std::string log = dir / "WEIGHT.LOG";
+  for (int i = 1; i <= 3; ++i) {
+    WeightEntry e = scaleWeight("00000" + std::to_string(i), "IN", std::to_string(1000 + i - 1));
+    ASSERT_TRUE(appendWeightEntry(log, e).ok());
+  }
+  const std::string whole = slurp(log);
+  const std::vector<std::string> lines = splitLines(whole);
+  const std::string header(kWeightLogHeader);
+  const struct {
+    const char* name;
+    std::string content;
+    TailRepairResult result;
+    std::string kept;  // the log afterwards
+  } cases[] = {
+      {"intact", whole, TailRepairResult::Intact, whole},
+      {"last entry cut short", whole + lines[3].substr(0, 30), TailRepairResult::Repaired, whole},
+      {"zeros after a power cut", whole + std::string(40, '\0'), TailRepairResult::Repaired, whole},
+      {"last line garbled", whole + "4\tgarbage\n", TailRepairResult::Repaired, whole},
+      {"first append cut short", header + lines[1].substr(0, 12), TailRepairResult::Repaired, header},
+      {"header cut short", header.substr(0, 7), TailRepairResult::Repaired, ""},
+      {"altered entry before the end", alterWeight(lines) + "4\t20", TailRepairResult::NotAtTheEnd, ""},
+      {"garbled line before the end", garbleLine(lines), TailRepairResult::NotAtTheEnd, ""},
+      {"not a log", "NAME,WEIGHT\nX,1", TailRepairResult::NotAtTheEnd, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(log, c.content);
+    for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+      if (f.path().filename() != "WEIGHT.LOG") std::filesystem::remove(f.path());
+    const TailRepair r = repairWeightLogTail(log);
+    EXPECT_EQ(r.result, c.result);
+    if (c.result != TailRepairResult::Repaired) {
+      EXPECT_EQ(slurp(log), c.content);
+      EXPECT_EQ(r.aside, "");
+      EXPECT_EQ(r.otherBreak.has_value(), c.result == TailRepairResult::NotAtTheEnd);
+      continue;
+    }
+    EXPECT_EQ(slurp(log), c.kept);
+    EXPECT_EQ(r.aside, log + ".torn-1");
+    EXPECT_EQ(slurp(r.aside), c.content.substr(c.kept.size()));
+    EXPECT_EQ(r.asideBytes, c.content.size() - c.kept.size());
+    EXPECT_FALSE(checkWeightLog(slurp(log)).firstBreak);
+    WeightEntry next = scaleWeight("000009", "OUT", "500");
+    ASSERT_TRUE(appendWeightEntry(log, next).ok());
+    EXPECT_EQ(next.number, r.entries + 1);
+    EXPECT_FALSE(checkWeightLog(slurp(log)).firstBreak);
+  }
+
+  // A second repair keeps the first one's file.
+  spill(log, whole + "4\t2026");
+  ASSERT_EQ(repairWeightLogTail(log).result, TailRepairResult::Repaired);
+  spill(log, whole + "4\t2027");
+  const TailRepair again = repairWeightLogTail(log);
+  EXPECT_EQ(again.aside, log + ".torn-2");
+  EXPECT_EQ(slurp(log + ".torn-1"), "4\t2026");
+  EXPECT_EQ(repairWeightLogTail(dir / "NONE.LOG").result, TailRepairResult::NoLog);
 }
 
 // One append is one write and one data sync.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "admin_command.h"
@@ -14,17 +15,24 @@
 #include "shell/core/installation.h"
 #include "shell/core/paths.h"
 #include "storage/core/date.h"
+#include "storage/core/error.h"
+#include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "weighing/core/weighing_log_check.h"
 #include "weightlog/weight_log.h"
 #include "weightlog/weight_log_check.h"
+#include "weightlog/weight_log_repair.h"
 
 namespace wbadmin {
 namespace {
 
-// The log named by --log, or the one of the installation's table folder.
-std::string logPath(Args& args) {
+// The log named by --log, or the one of the installation's transaction
+// folder; `installation` tells which (only an installation has weighings
+// to compare).
+std::string logPath(Args& args, bool* installation = nullptr) {
   std::string log = takeOption(args, "--log");
   std::string settings = takeOption(args, "--settings");
+  if (installation) *installation = log.empty();
   if (!log.empty()) {
     if (!settings.empty()) fail("give --log or --settings, not both");
     return log;
@@ -54,21 +62,80 @@ int reportBreak(const std::string& path, const wb::LogCheck& check) {
   return 1;
 }
 
-int runVerify(Args& args) {
-  const std::string path = logPath(args);
-  if (!args.empty()) fail("weight-log verify takes no more arguments");
-  wb::LogCheck check;
-  if (!load(path, check)) {
-    std::printf("%s: no weight log, no entries\n", shown(path).c_str());
-    return 0;
+// Compares every weighing of the installation with the entries `check`
+// handed over; prints each one that differs on standard error. False when any does.
+bool weighingsMatch(wb::WeighingLogCheck& weighings) {
+  std::vector<wb::WeighingMismatch> bad;
+  try {
+    bad = weighings.mismatches();
+  } catch (const wb::RuntimeError& e) {
+    fail(std::string("cannot read the weighings: ") + wb::toUtf8(e.what()));
   }
-  if (check.firstBreak) {
+  for (const wb::WeighingMismatch& m : bad)
+    std::fprintf(stderr, "wbsys-admin: weighing %s\n", wb::escapeField(m.text()).c_str());
+  std::printf("%s compared with the log: %s\n", counted(weighings.weighings(), "weighing", "weighings").c_str(),
+              bad.empty() ? "every stored weight is its entry's"
+                          : (counted(bad.size(), "weight", "weights") + " without a matching entry").c_str());
+  return bad.empty();
+}
+
+int runVerify(Args& args) {
+  bool installation = false;
+  const std::string path = logPath(args, &installation);
+  if (!args.empty()) fail("weight-log verify takes no more arguments");
+  std::unique_ptr<wb::WeighingLogCheck> weighings;
+  if (installation) {
+    wb::initShellStorage();
+    try {
+      weighings = std::make_unique<wb::WeighingLogCheck>();
+    } catch (const wb::RuntimeError& e) {
+      fail(std::string("cannot read the weight log entry numbers: ") + wb::toUtf8(e.what()));
+    }
+  }
+  wb::LogCheck check;
+  const auto each = [&](const wb::WeightEntry& e) {
+    if (weighings) weighings->see(e);
+  };
+  if (!load(path, check, each)) {
+    std::printf("%s: no weight log, no entries\n", shown(path).c_str());
+  } else if (check.firstBreak) {
     std::printf("%s: %s intact before the break\n", shown(path).c_str(),
                 counted(check.entries, "entry", "entries").c_str());
-    return reportBreak(path, check);
+  } else {
+    std::printf("%s: %s, the chain intact\n", shown(path).c_str(), counted(check.entries, "entry", "entries").c_str());
   }
-  std::printf("%s: %s, the chain intact\n", shown(path).c_str(), counted(check.entries, "entry", "entries").c_str());
-  return 0;
+  const bool matching = !weighings || weighingsMatch(*weighings);
+  const int chain = reportBreak(path, check);
+  return chain == 0 && matching ? 0 : 1;
+}
+
+int runRepair(Args& args) {
+  const std::string path = logPath(args);
+  if (!args.empty()) fail("weight-log repair takes no more arguments");
+  const wb::TailRepair r = wb::repairWeightLogTail(path);
+  switch (r.result) {
+    case wb::TailRepairResult::NoLog:
+      std::printf("%s: no weight log, nothing to repair\n", shown(path).c_str());
+      return 0;
+    case wb::TailRepairResult::Intact:
+      std::printf("%s: %s, the end is whole; nothing to repair\n", shown(path).c_str(),
+                  counted(r.entries, "entry", "entries").c_str());
+      return 0;
+    case wb::TailRepairResult::Repaired:
+      std::printf("%s: the last line (line %llu, %s) was not a whole entry; it is set aside in %s\n",
+                  shown(path).c_str(), static_cast<unsigned long long>(r.line),
+                  counted(r.asideBytes, "byte", "bytes").c_str(), shown(r.aside).c_str());
+      std::printf("%s: %s kept, unchanged; weighings can be saved again\n", shown(path).c_str(),
+                  counted(r.entries, "whole entry", "whole entries").c_str());
+      return 0;
+    case wb::TailRepairResult::NotAtTheEnd:
+      std::fprintf(stderr, "wbsys-admin: %s: %s\n", shown(path).c_str(), r.otherBreak->text().c_str());
+      std::printf("%s: the chain breaks before its last line; repair mends only a cut-short end, nothing changed\n",
+                  shown(path).c_str());
+      return 1;
+    case wb::TailRepairResult::Failed: break;
+  }
+  failOn(path, r.failure + "; nothing changed");
 }
 
 std::string hex(const std::string& bytes) {
@@ -164,12 +231,13 @@ int runExport(Args& args) {
 
 int run(const Args& argsIn) {
   Args args = argsIn;
-  if (args.empty()) fail("weight-log needs verify, show or export");
+  if (args.empty()) fail("weight-log needs verify, show, export or repair");
   const std::string what = args.front();
   args.erase(args.begin());
   if (what == "verify") return runVerify(args);
   if (what == "show") return runShow(args);
   if (what == "export") return runExport(args);
+  if (what == "repair") return runRepair(args);
   fail("weight-log: unknown action " + what);
 }
 
@@ -177,19 +245,27 @@ AdminCommand reg(
     "weight-log",
     "weight-log verify [--settings FILE | --log PATH]\n"
     "       weight-log show --ticket KIND-NUMBER [--settings FILE | --log PATH]\n"
-    "       weight-log export FILE --from DD/MM/YYYY --to DD/MM/YYYY [--yes] [--settings FILE | --log PATH]",
+    "       weight-log export FILE --from DD/MM/YYYY --to DD/MM/YYYY [--yes] [--settings FILE | --log PATH]\n"
+    "       weight-log repair [--settings FILE | --log PATH]",
     "The log of every weight accepted into a weighing (WEIGHT.LOG in the transaction\n"
     "folder, or the file --log names).\n"
     "verify walks the chain of entries and names the first that breaks it: a\n"
     "damaged line, an append cut short, entries missing, an entry inserted or out\n"
-    "of order, an entry altered.\n"
+    "of order, an entry altered. With an installation (not --log) it then compares\n"
+    "every weighing with the log: a stored weight that is not its entry's, an entry\n"
+    "number that names no entry or another weighing's, or no entry number at all.\n"
     "show prints the entries of one weighing (\"TRK01-000123\").\n"
     "export writes the entries of a date range, both ends included, as CSV; an\n"
     "existing FILE is only replaced with --yes. show and export read the entries\n"
     "before a break and report the break.\n"
+    "repair mends a log whose last line is not a whole entry (a workstation that\n"
+    "stopped in the middle of an append), which stops every weighing's save: it\n"
+    "keeps every whole entry, moves the torn end into WEIGHT.LOG.torn-N beside\n"
+    "the log and says so. It changes nothing when the chain breaks elsewhere.\n"
     "\n"
-    "Exit status: 0 the chain is intact, 1 it breaks, 2 wrong arguments or a log\n"
-    "that cannot be read.",
+    "Exit status: 0 the chain is intact (and every weighing matches; repair: the\n"
+    "end is whole or mended), 1 it breaks or a weighing does not match, 2 wrong\n"
+    "arguments or a log that cannot be read or written.",
     run);
 
 }  // namespace

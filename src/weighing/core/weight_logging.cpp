@@ -39,7 +39,7 @@ void forgetIndicatorReadings() { gReadings[0] = gReadings[1] = IndicatorReading(
 
 std::string weightLogPath() { return resolveFolder(vars().text("CDRV2")) + kWeightLogName; }
 
-std::optional<std::uint64_t> logStepWeight(int kind, int step) {
+std::optional<KeptEntry> logStepWeight(int kind, int step) {
   const int which = step == kStepFirst ? 1 : 2;
   const double kg = vars().number(which == 1 ? "CWIN" : "CWOUT");
   WeightEntry e;
@@ -64,10 +64,13 @@ std::optional<std::uint64_t> logStepWeight(int kind, int step) {
   const std::string path = weightLogPath();
   const AppendOutcome out = appendWeightEntry(path, e);
   if (!out.ok()) {
-    prompter().alert(th(kMsgWeightLogFailed) + "\n" + path + ": " + describe(out), th(kTitleSave));
+    std::string text = th(kMsgWeightLogFailed) + "\n" + path + ": " + describe(out);
+    if (out.failure == AppendFailure::DamagedTail || out.failure == AppendFailure::NotALog)
+      text += "\n" + th(kMsgWeightLogCallAdmin);
+    prompter().alert(text, th(kTitleSave));
     return std::nullopt;
   }
-  return e.number;
+  return KeptEntry{e.number, e.manual()};
 }
 
 }  // namespace wb

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "weight_numbers.h"
+
 namespace wb {
 
 // What the scale dialog handed over, as received.
@@ -29,11 +31,16 @@ void forgetIndicatorReadings();
 std::string weightLogPath();
 
 // Appends the weight of `step` (kStepFirst: CWIN, kStepSecond: CWOUT) of
-// the ticket in CTICKET. The entry's number, or empty after telling the
-// operator that the log cannot be written (the save must then stop).
-std::optional<std::uint64_t> logStepWeight(int kind, int step);
+// the ticket in CTICKET. The entry's number and whether the weight was
+// typed by hand, or empty after telling the operator that the log cannot
+// be written (the save must then stop). A log whose end is damaged or
+// that is not a weight log is for the administrator to mend: the message
+// says so.
+std::optional<KeptEntry> logStepWeight(int kind, int step);
 
-// Message (UTF-8); the title is kTitleSave of record_guard.h.
+// Messages (UTF-8); the title is kTitleSave of record_guard.h.
 inline constexpr const char* kMsgWeightLogFailed = "บันทึกน้ำหนักลงสมุดบันทึกน้ำหนักไม่ได้ จึงยังไม่บันทึกการชั่งครั้งนี้";
+inline constexpr const char* kMsgWeightLogCallAdmin =
+    "สมุดบันทึกน้ำหนักเสียหาย กรุณาแจ้งผู้ดูแลระบบให้ตรวจและซ่อมด้วยคำสั่ง wbsys-admin weight-log repair";
 
 }  // namespace wb

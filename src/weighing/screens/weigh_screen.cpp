@@ -26,6 +26,7 @@
 #include "weighing/core/weigh_calc.h"
 #include "weighing/core/weighing_kinds.h"
 #include "weighing/core/weight_logging.h"
+#include "weighing/core/weight_numbers.h"
 
 namespace wb {
 
@@ -424,7 +425,7 @@ void WeighScreen::save() {
     }
     return;
   }
-  if (!out.printDocument.empty()) guardedAction([&] { PROPRN(out.printDocument); });
+  if (!out.printDocument.empty()) guardedAction([&] { PROPRN(out.printDocument, false, weightLogPrintValues(kind_)); });
   display();
 }
 
@@ -453,7 +454,7 @@ void WeighScreen::print(bool alternative) {
     if (!a || !a->used() || a->eof()) return;
     const std::string name =
         std::string(alternative ? "Print" : "Ticket") + std::to_string(kind_) + trim(a->field("STAT").text());
-    PROPRN(name);
+    PROPRN(name, false, weightLogPrintValues(kind_));
   });
   display();
 }

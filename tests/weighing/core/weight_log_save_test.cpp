@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
+#include "storage/core/file_system.h"
 #include "weigh_driver.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing/core/step.h"
+#include "weighing/core/weighing_log_check.h"
 #include "weighing/core/weight_logging.h"
 #include "weighing_fixture.h"
 #include "weightlog/weight_log.h"
@@ -84,6 +87,101 @@ TEST_F(WeightLogSave, AReadingDoesNotOutliveItsStep) {
   EXPECT_TRUE(log[0].manual());
 }
 
+// The entry numbers go with the weighing into WLOGNO, the manual mark with
+// them, and a ticket prints them.
+TEST_F(WeightLogSave, EachWeighingKeepsItsEntryNumbersForItsTicket) {
+  ASSERT_TRUE(openWeighingScreen(1, 6));
+  ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 9000).saved);  // entry 1, ticket 000001
+  ASSERT_EQ(startStep(1, true, plate("70-1234")), kStepFirst);
+  typeHeader(1, Header{});
+  noteIndicatorReading(1, IndicatorReading{12340, "COM1", "F1", "frame"});
+  ASSERT_TRUE(takeWeight(1, 1, 12340));
+  ASSERT_TRUE(saveStep(1).saved);                  // entry 2, ticket 000002
+  ASSERT_TRUE(startWeighOut(1, "70-1234", 4560));  // typed: no reading noted
+  ASSERT_TRUE(saveStep(1).saved);                  // entry 3
+
+  const WeighingEntries kept = keptEntries("TRK01", "000002");
+  EXPECT_EQ(kept.in.number, 2u);
+  EXPECT_FALSE(kept.in.manual);
+  EXPECT_EQ(kept.out.number, 3u);
+  EXPECT_TRUE(kept.out.manual);
+  EXPECT_EQ(keptEntries("TRK01", "000001").in.number, 1u);
+  EXPECT_EQ(keptEntries("TRK01", "000001").out.number, 0u);
+  EXPECT_EQ(keptEntries("TRK02", "000002").in.number, 0u) << "another kind's ticket of the same number";
+
+  // The ticket of the record shown (000002, just finished).
+  std::map<std::string, Value> values;
+  for (auto& [name, v] : weightLogPrintValues(1)) values[name] = v;
+  EXPECT_EQ(values.at("NWLOGIN").number(), 2);
+  EXPECT_EQ(values.at("NWLOGOUT").number(), 3);
+  EXPECT_FALSE(values.at("LWMANIN").logical());
+  EXPECT_TRUE(values.at("LWMANOUT").logical());
+  EXPECT_EQ(records("WLOGNO").size(), 2u);
+}
+
+// An installation made before the weight log gets WLOGNO when a weighing
+// screen opens.
+TEST_F(WeightLogSave, AnInstallationWithoutTheNumbersTableGetsIt) {
+  const TableDef& t = *findTable(kWeightNumbersTable);
+  std::filesystem::remove(catalogTablePath(t) + ".DBF");
+  std::filesystem::remove(catalogIndexPath(t, 1) + ".NTX");
+  ASSERT_TRUE(openWeighingScreen(1, 6));
+  ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 9000).saved);
+  EXPECT_EQ(keptEntries("TRK01", "000001").in.number, 1u);
+}
+
+// The weighings against the log: an edited weight, a number that names
+// another weighing's entry, an entry cut from the log's end and a weighing
+// written past the save each show, and nothing else does.
+TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
+  ASSERT_TRUE(openWeighingScreen(1, 6));
+  ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 12000).saved);  // 000001: entry 1
+  ASSERT_TRUE(startWeighOut(1, "70-0001", 4560));
+  ASSERT_TRUE(saveStep(1).saved);  // entry 2
+  ASSERT_EQ(startStep(1, false, plate(std::nullopt)), kStepEdit);
+  vars().set("CWOUT", Value(4000.0));
+  ASSERT_TRUE(saveStep(1).saved);                              // edited: the log keeps 4560
+  ASSERT_TRUE(weighIn(1, "70-0002", Header{}, 13000).saved);  // 000002: entry 3
+  ASSERT_TRUE(startWeighOut(1, "70-0002", 5000));
+  ASSERT_TRUE(saveStep(1).saved);                              // entry 4
+  ASSERT_TRUE(weighIn(1, "70-0003", Header{}, 14000).saved);  // 000003 waiting: entry 5
+  ASSERT_TRUE(weighIn(1, "70-0004", Header{}, 15000).saved);  // 000004 waiting: entry 6
+
+  // 000002's weigh-in made to name 000001's entry.
+  areas().select(kWeightNumbersAlias);
+  WorkArea& rows = areas().cur();
+  ASSERT_TRUE(rows.seekKey("TRK01000002"));
+  ASSERT_TRUE(rows.lockRecord());
+  rows.setField("IN_ENTRY", Value(1.0));
+  rows.commit();
+  rows.unlock();
+  closeWeighingScreen(1);
+  // A finished weighing written into the table, past the save.
+  addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000009")}, {"WIN", Value(8000)}, {"WOUT", Value(3000)}}});
+  // Entry 6 (000004's weigh-in) cut from the end of the log.
+  std::string content;
+  ASSERT_TRUE(readWeightLog(weightLogPath(), content));
+  content.erase(content.rfind('\n', content.size() - 2) + 1);
+
+  WeighingLogCheck check;
+  EXPECT_FALSE(checkWeightLog(content, [&](const WeightEntry& e) { check.see(e); }).firstBreak);
+  std::vector<std::string> found;
+  for (const WeighingMismatch& m : check.mismatches())
+    found.push_back(m.kindCode + "-" + m.ticket + " " + m.direction + " " + std::to_string(static_cast<int>(m.kind)) +
+                    " " + std::to_string(m.entry) + " " + m.logged);
+  using K = WeighingMismatch::Kind;
+  auto row = [](const char* weighing, K kind, int entry, const char* logged) {
+    return std::string(weighing) + " " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(entry) + " " +
+           logged;
+  };
+  EXPECT_EQ(found, (std::vector<std::string>{row("TRK01-000001 OUT", K::WeightDiffers, 2, "4560"),
+                                             row("TRK01-000002 IN", K::OtherWeighing, 1, "12000"),
+                                             row("TRK01-000004 IN", K::NotInLog, 6, ""),
+                                             row("TRK01-000009 IN", K::NoNumber, 0, ""),
+                                             row("TRK01-000009 OUT", K::NoNumber, 0, "")}));
+  EXPECT_EQ(check.weighings(), 5u);
+}
+
 TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
   ASSERT_TRUE(openWeighingScreen(1, 6));
   std::filesystem::create_directories(weightLogPath());  // a folder in the log's place
@@ -91,6 +189,7 @@ TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
   EXPECT_FALSE(out.saved);
   EXPECT_EQ(currentStep(), kStepFirst) << "the step stays open";
   EXPECT_TRUE(records("WDATA1").empty());
+  EXPECT_TRUE(records("WLOGNO").empty());
   ASSERT_FALSE(said.messages.empty());
   EXPECT_EQ(said.messages.back().text.rfind(th(kMsgWeightLogFailed), 0), 0u);
 
@@ -100,7 +199,94 @@ TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
   said.messages.clear();
   EXPECT_FALSE(saveStep(1).saved);
   EXPECT_TRUE(records("WDATA1").empty());
-  EXPECT_EQ(said.messages.size(), 1u);
+  ASSERT_EQ(said.messages.size(), 1u);
+  EXPECT_NE(said.messages[0].text.find(th(kMsgWeightLogCallAdmin)), std::string::npos) << "the administrator mends it";
+}
+
+// The real file system, counting the syncs of each file by its name.
+class SyncCounter : public FileSystem {
+ public:
+  std::map<std::string, int> syncs;  // file name (no folder) -> syncs
+
+  int open(const std::string& path, unsigned flags, unsigned permissions) override {
+    const int fd = real().open(path, flags, permissions);
+    if (fd >= 0) names_[fd] = path.substr(path.find_last_of('/') + 1);
+    return fd;
+  }
+  int createTemporary(std::string& pattern) override {
+    const int fd = real().createTemporary(pattern);
+    if (fd >= 0) names_[fd] = "(temporary)";
+    return fd;
+  }
+  int close(int fd) override { return real().close(fd); }
+  std::int64_t read(int fd, void* d, std::size_t n, std::uint64_t at) override { return real().read(fd, d, n, at); }
+  std::int64_t write(int fd, const void* d, std::size_t n, std::uint64_t at) override {
+    return real().write(fd, d, n, at);
+  }
+  std::int64_t writeGather(int fd, std::span<const WriteBuffer> b, std::uint64_t at) override {
+    return real().writeGather(fd, b, at);
+  }
+  int sync(int fd, bool dataOnly) override {
+    std::string& name = names_[fd];
+    if (name.empty()) {
+      // Opened before the counter was installed.
+      std::error_code ec;
+      name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    }
+    ++syncs[name];
+    return real().sync(fd, dataOnly);
+  }
+  int startSync(int fd) override { return real().startSync(fd); }
+  int syncFolder(const std::string& folder) override {
+    ++syncs["(folder)"];
+    return real().syncFolder(folder);
+  }
+  int rename(const std::string& from, const std::string& to) override { return real().rename(from, to); }
+  int remove(const std::string& path) override { return real().remove(path); }
+  int truncate(int fd, std::uint64_t size) override { return real().truncate(fd, size); }
+  int setPermissions(int fd, unsigned p) override { return real().setPermissions(fd, p); }
+  int status(const std::string& path, FileStatus& out) override { return real().status(path, out); }
+  int statusOf(int fd, FileStatus& out) override { return real().statusOf(fd, out); }
+  bool list(const std::string& folder, std::vector<std::string>& names) override { return real().list(folder, names); }
+  int lockRange(int fd, std::uint64_t s, std::uint64_t l, RangeLock k, bool w) override {
+    return real().lockRange(fd, s, l, k, w);
+  }
+  int lockWhole(int fd, bool exclusive) override { return real().lockWhole(fd, exclusive); }
+  bool localTime(std::int64_t t, std::tm& out) override { return real().localTime(t, out); }
+
+ private:
+  static FileSystem& real() { return posixFileSystem(); }
+  std::map<int, std::string> names_;
+};
+
+// Each saved weight costs the log one sync (the first entry's file
+// creation aside); an edit costs it none.
+TEST_F(WeightLogSave, EachSavedWeightCostsTheLogOneSync) {
+  ASSERT_TRUE(openWeighingScreen(1, 6));
+  ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 12000).saved);  // the log exists from here on
+  SyncCounter first, second, edit;
+  ASSERT_EQ(startStep(1, true, plate("70-1234")), kStepFirst);
+  typeHeader(1, Header{});
+  ASSERT_TRUE(takeWeight(1, 1, 12340));
+  {
+    ScopedFileSystem fs(first);
+    ASSERT_TRUE(saveStep(1).saved);
+  }
+  ASSERT_TRUE(startWeighOut(1, "70-1234", 4560));
+  {
+    ScopedFileSystem fs(second);
+    ASSERT_TRUE(saveStep(1).saved);
+  }
+  ASSERT_EQ(startStep(1, false, plate(std::nullopt)), kStepEdit);
+  vars().set("CWOUT", Value(4000.0));
+  {
+    ScopedFileSystem fs(edit);
+    ASSERT_TRUE(saveStep(1).saved);
+  }
+  EXPECT_EQ(first.syncs["WEIGHT.LOG"], 1);
+  EXPECT_EQ(second.syncs["WEIGHT.LOG"], 1);
+  EXPECT_EQ(edit.syncs.count("WEIGHT.LOG"), 0u);
+  EXPECT_EQ(first.syncs.count("(folder)"), 0u) << "the log's folder is synced only when the log is created";
 }
 
 }  // namespace

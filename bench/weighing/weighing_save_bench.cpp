@@ -1,0 +1,135 @@
+// A weighing's saves as a station makes them, weigh-in then weigh-out,
+// over a purchase table of 200,000 weighings: the wall time of each save
+// and its syncs, counted by file. The counters give the syncs of one
+// weigh-in plus one weigh-out: in all, of the weight log, and of its entry
+// numbers (WLOGNO's table and index; the journal's notes for WLOGNO are in
+// "journal" with the others').
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "installation.h"
+#include "storage/core/file_system.h"
+#include "weighing/core/save.h"
+#include "weighing/core/screen_tables.h"
+#include "weighing/core/step.h"
+#include "weighing/core/weigh_calc.h"
+
+namespace {
+
+using namespace wb;
+using wb::bench::installation;
+
+// The real file system, counting the syncs of each file by its name.
+class SyncCounter : public FileSystem {
+ public:
+  std::map<std::string, std::uint64_t> syncs;
+
+  int open(const std::string& path, unsigned flags, unsigned permissions) override {
+    return real().open(path, flags, permissions);
+  }
+  int createTemporary(std::string& pattern) override { return real().createTemporary(pattern); }
+  int close(int fd) override { return real().close(fd); }
+  std::int64_t read(int fd, void* d, std::size_t n, std::uint64_t at) override { return real().read(fd, d, n, at); }
+  std::int64_t write(int fd, const void* d, std::size_t n, std::uint64_t at) override {
+    return real().write(fd, d, n, at);
+  }
+  std::int64_t writeGather(int fd, std::span<const WriteBuffer> b, std::uint64_t at) override {
+    return real().writeGather(fd, b, at);
+  }
+  int sync(int fd, bool dataOnly) override {
+    std::error_code ec;
+    std::string name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".WBJ") name = "journal";
+    ++syncs[name];
+    return real().sync(fd, dataOnly);
+  }
+  int startSync(int fd) override { return real().startSync(fd); }
+  int syncFolder(const std::string& folder) override {
+    ++syncs["(folder)"];
+    return real().syncFolder(folder);
+  }
+  int rename(const std::string& from, const std::string& to) override { return real().rename(from, to); }
+  int remove(const std::string& path) override { return real().remove(path); }
+  int truncate(int fd, std::uint64_t size) override { return real().truncate(fd, size); }
+  int setPermissions(int fd, unsigned p) override { return real().setPermissions(fd, p); }
+  int status(const std::string& path, FileStatus& out) override { return real().status(path, out); }
+  int statusOf(int fd, FileStatus& out) override { return real().statusOf(fd, out); }
+  bool list(const std::string& folder, std::vector<std::string>& names) override { return real().list(folder, names); }
+  int lockRange(int fd, std::uint64_t s, std::uint64_t l, RangeLock k, bool w) override {
+    return real().lockRange(fd, s, l, k, w);
+  }
+  int lockWhole(int fd, bool exclusive) override { return real().lockWhole(fd, exclusive); }
+  bool localTime(std::int64_t t, std::tm& out) override { return real().localTime(t, out); }
+
+ private:
+  static FileSystem& real() { return posixFileSystem(); }
+};
+
+void seedRunningNumbers() {
+  WorkAreas& w = areas();
+  w.select(0);
+  w.open(catalogTablePath(*findTable("CONSEC")), "FILL", OpenMode::Exclusive);
+  for (const std::string& code : runningNumberCodes()) {
+    w.cur().appendBlank();
+    w.cur().setField("CODE", Value(code));
+    w.cur().setField("CSNO", Value(300000.0));
+  }
+  w.commitAll();
+  w.close("FILL");
+  rebuildCatalogIndexes(*findTable("CONSEC"), resolveFolder(vars().text("CDRV1")), 10);
+}
+
+void BM_WeighInAndOut(benchmark::State& state) {
+  installation().weighings(1);
+  static const bool seeded = (seedRunningNumbers(), true);
+  (void)seeded;
+  vars().set("CUSER", std::string("CLERK"));
+  openWeighingScreen(1, 6);
+  SyncCounter counter;
+  std::uint64_t saves = 0;
+  int truck = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string plate = "99-" + std::to_string(1000 + truck++);
+    const auto asked = [&] { return std::optional<std::string>(plate); };
+    if (startStep(1, true, asked) != kStepFirst) state.SkipWithError("no first weighing");
+    for (const auto& [buffer, value] :
+         {std::pair{"CFARMER", "F1"}, {"CPRODUCT", "P001"}, {"CWHOUSE", "W01"}, {"CUNIT", "KG"}}) {
+      vars().set(buffer, std::string(value));
+      TRPROCSAY(1, kPosHeader);
+    }
+    takeWeight(1, 1, 21000);
+    state.ResumeTiming();
+    {
+      ScopedFileSystem fs(counter);
+      if (!saveStep(1).saved) state.SkipWithError("weigh-in not saved");
+    }
+    state.PauseTiming();
+    if (startStep(1, true, asked) != kStepSecond) state.SkipWithError("no second weighing");
+    takeWeight(1, 2, 8000);
+    state.ResumeTiming();
+    {
+      ScopedFileSystem fs(counter);
+      if (!saveStep(1).saved) state.SkipWithError("weigh-out not saved");
+    }
+    ++saves;
+  }
+  closeWeighingScreen(1);
+  std::uint64_t all = 0, numbers = 0;
+  for (const auto& [file, n] : counter.syncs) {
+    all += n;
+    if (file.rfind("WLOGNO.", 0) == 0) numbers += n;
+  }
+  const double pairs = saves ? static_cast<double>(saves) : 1;
+  state.counters["syncs"] = static_cast<double>(all) / pairs;
+  state.counters["log_syncs"] = static_cast<double>(counter.syncs["WEIGHT.LOG"]) / pairs;
+  state.counters["wlogno_syncs"] = static_cast<double>(numbers) / pairs;
+  state.counters["journal_syncs"] = static_cast<double>(counter.syncs["journal"]) / pairs;
+}
+BENCHMARK(BM_WeighInAndOut)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+
+}  // namespace
