@@ -113,7 +113,7 @@ class ReportPreviewDialog : public QDialog {
   void complete() {
     complete_ = true;
     showCount();
-    if (auto fn = std::exchange(pending_, nullptr)) fn();
+    if (auto fn = std::exchange(pending_, nullptr); fn && !closed_) fn();
   }
 
   bool closed() const { return closed_; }

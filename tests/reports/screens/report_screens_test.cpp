@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -270,19 +271,34 @@ TEST_F(ReportScreen, EachFormShowsItsDefaultsAndPrintsToThePreview) {
   }
 }
 
-TEST_F(ReportScreen, CodeFieldOpensThePickerForAnUnknownCode) {
-  ui::Robot r;
-  std::string picked;
-  open(r, "TRK05");
-  r.step(title(kReportFormTitle), [&](ui::Screen& s) {
-    s.type("CCODBEG", u8("ZZ"));
-    s.leave("CCODBEG");  // the picker opens and is answered below
-    picked = trimRight(vars().text("CCODBEG"));
-    s.press(u8("ยกเลิก"));
-  });
-  r.step([&](ui::Screen& s) { s.key(kBrowseName, Qt::Key_Return); });
-  runMain(r);
-  EXPECT_TRUE(picked == "C001" || picked == "C002") << picked;
+TEST_F(ReportScreen, CodeFieldsOpenThePickerOfTheirTableForAnUnknownCode) {
+  struct Case {
+    const char* code;
+    const char* field;
+    std::vector<std::string> table;  // the codes of the picker's table
+  };
+  const std::vector<std::string> products = {"P001", "P002", "P0021"};
+  const Case cases[] = {
+      {"COD03", "CCODBEG", products},         {"MON03", "CCODEND", {"F001", "F002"}},
+      {"STA01", "CCODBEG", products},         {"TRK01", "CCODBEG", {"F001", "F002"}},
+      {"TRK01", "CPROEND", products},         {"TRK01", "CWHOBEG", {"W01", "W02"}},
+      {"TRK05", "CCODBEG", {"C001", "C002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.field);
+    ui::Robot r;
+    std::string picked;
+    open(r, c.code);
+    r.step(title(kReportFormTitle), [&](ui::Screen& s) {
+      s.type(c.field, u8("ZZ"));
+      s.leave(c.field);  // the picker opens and is answered below
+      picked = trimRight(vars().text(c.field));
+      s.press(u8("ยกเลิก"));
+    });
+    r.step([&](ui::Screen& s) { s.key(kBrowseName, Qt::Key_Return); });
+    runMain(r);
+    EXPECT_NE(std::find(c.table.begin(), c.table.end(), picked), c.table.end()) << picked;
+  }
 }
 
 TEST_F(ReportScreen, StopsWithItsMessage) {
