@@ -304,6 +304,11 @@ class Walker {
 
   bool qualifies() {
     if (detail_.deleted()) return false;
+    if (hooks_.ownRanges) {
+      areas().select(detail_.number());
+      if (!hooks_.ownRanges()) return false;
+    }
+    if (hooks_.follow) hooks_.follow();
     if (condi_) {
       areas().select(detail_.number());
       std::optional<Value> v = condi_->eval();
@@ -330,6 +335,7 @@ class Walker {
       if (qualifies()) return;
       detail_.skip(1);
     }
+    if (hooks_.follow) hooks_.follow();
   }
 
   void next() {
@@ -339,6 +345,7 @@ class Walker {
 
  private:
   void visited() {
+    if (hooks_.stop && hooks_.stop()) throw ReportStopped{};
     ++visited_;
     if (!hooks_.progress || total_ == 0) return;
     const int p = static_cast<int>(std::min<long>(100, visited_ * 100 / static_cast<long>(total_)));

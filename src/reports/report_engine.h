@@ -48,16 +48,27 @@ struct ReportHooks {
   // The range test of the report code, on the current record of "detail"
   // (deleted records and CONDI are tested before it). Empty: every record.
   std::function<bool()> inRanges;
+  // The part of the range test that reads "detail" alone, asked before
+  // CONDI and before `follow`: a record it refuses costs no look-up in the
+  // related tables. Empty: none.
+  std::function<bool()> ownRanges;
+  // Moves the related tables onto the current record of "detail" (or its
+  // end): asked for a record that passed ownRanges, before CONDI, and once
+  // at the end. Empty: relations set on "detail" move them.
+  std::function<void()> follow;
   // Called with 0-100 as records are visited.
   std::function<void(int)> progress;
   // Called after D ran for the current record of "detail".
   std::function<void()> detailDone;
+  // Asked as records are visited: true stops the report as Quit does (the
+  // operator closed its preview).
+  std::function<bool()> stop;
 };
 
 enum class ReportOutcome {
   Printed,  // the job was finished (what finish() said is in `produced`)
   NoData,   // no qualifying record: no job was begun
-  Stopped,  // Quit on a failing expression: the job was dropped unfinished
+  Stopped,  // Quit on a failing expression, or stop(): the job was dropped unfinished
   NoJob,    // the output gave no job
 };
 

@@ -10,6 +10,7 @@
 #include "storage/core/prompter.h"
 #include "storage/core/text.h"
 #include "storage/core/var_store.h"
+#include "storage/expr/expr.h"
 #include "storage/table/work_areas.h"
 
 namespace wb {
@@ -108,6 +109,33 @@ bool passes(const std::vector<BoundTest>& tests) {
   return true;
 }
 
+// A table related to "detail": where it goes is the key's value.
+struct Follower {
+  WorkArea* child;
+  std::shared_ptr<const Expr> key;
+};
+
+// Puts each related table where a relation from "detail" would: on the key
+// in its order (on the record of that number without one), at its end when
+// "detail" is at its end or the key is not there.
+void follow(const std::vector<Follower>& followers, WorkArea& detail) {
+  for (const Follower& f : followers) {
+    if (detail.eof()) {
+      f.child->goTo(0);
+      continue;
+    }
+    areas().select(detail.number());
+    const Value v = f.key->eval(defaultContext());
+    if (f.child->order() > 0) {
+      f.child->seek(v, false);
+    } else {
+      const double n = v.isNumber() ? v.number() : 0;
+      f.child->goTo(n >= 1 && n < 4294967295.0 ? static_cast<std::uint32_t>(n) : 0);
+    }
+  }
+  areas().select(detail.number());
+}
+
 }  // namespace
 
 std::optional<PreparedReport> prepareReport(std::string_view code, std::string_view name) {
@@ -192,16 +220,29 @@ void setDefaultRanges(const ReportTables& t, Date today) {
 
 ReportResult REPCREA(const PreparedReport& r, DocumentOutput& output, ReportHooks hooks) {
   WorkAreas& w = areas();
+  WorkArea* detail = w.find("detail");
+  if (!detail) raise(ErrorKind::UnknownName, "Alias does not exist: detail", {}, "report");
+  // The tables related to "detail" follow it only onto records that passed
+  // the range tests on its own fields: a day's report over a year of
+  // weighings looks up no name for the records it passes over.
+  std::vector<Follower> followers;
   for (const ReportRelation& rel : r.tables.relations) {
     WorkArea* parent = w.find(rel.parent);
     if (!parent) raise(ErrorKind::UnknownName, "Alias does not exist: " + rel.parent, {}, "report relation");
+    if (parent == detail) {
+      WorkArea* child = w.find(rel.child);
+      if (!child) raise(ErrorKind::UnknownName, "Alias does not exist: " + rel.child, {}, "report relation");
+      followers.push_back({child, compile(rel.key)});
+      continue;
+    }
     w.select(parent->number());
     parent->setRelation(rel.child, rel.key);
   }
-  WorkArea* detail = w.find("detail");
-  if (!detail) raise(ErrorKind::UnknownName, "Alias does not exist: detail", {}, "report");
-  const std::vector<BoundTest> tests = boundTests(r.tables);
-  hooks.inRanges = [&tests] { return passes(tests); };
+  std::vector<BoundTest> own, others;
+  for (BoundTest& b : boundTests(r.tables)) (b.area == detail ? own : others).push_back(std::move(b));
+  hooks.ownRanges = [&own] { return passes(own); };
+  hooks.follow = [&followers, detail] { follow(followers, *detail); };
+  hooks.inRanges = [&others] { return passes(others); };
   const ReportResult result = REPSTART(r.def, *detail, output, DocumentInfo{r.code, {}}, r.style, hooks);
   if (result.outcome == ReportOutcome::NoData) say(th(kMsgNoData), kReportTitle);
   return result;

@@ -113,11 +113,10 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   // 12.50 baht a kilogram: its ticket, printed when the tour said Yes.
   const std::string pdf = dir.filePath("printed/Ticket12-000001.pdf").toStdString();
   EXPECT_FALSE(QImage(dir.filePath("printed/Ticket12-000001.png")).isNull());
-  // Every report of the demo list that the sample activity gives records
-  // to, printed with a picture of its first page.
+  // Every report of the demo list, printed with a picture of its first page.
   for (const char* code :
-       {"COD01", "COD02", "COD03", "COD05", "COD06", "COD07", "COD08", "COD09", "COD10", "TRK01", "TRK02",
-        "TRK03", "TRK04", "TRK05", "MON01", "MON02", "MON03", "MON04", "STA01", "STA02", "STA03", "STA04"}) {
+       {"COD01", "COD02", "COD03", "COD05", "COD06", "COD07", "COD08", "COD09", "COD10", "TRK01", "TRK02", "TRK03",
+        "TRK04", "TRK05", "MON01", "MON02", "MON03", "MON04", "STK01", "STA01", "STA02", "STA03", "STA04"}) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QString("printed/%1.pdf").arg(code)))) << code;
     EXPECT_FALSE(QImage(dir.filePath(QString("printed/%1.png").arg(code))).isNull()) << code;
   }

@@ -268,6 +268,22 @@ TEST_F(ReportEngineTest, QuitOnAFailingLineStopsTheReportUnfinished) {
   EXPECT_TRUE(output.printed[0].pages.empty());  // never finished, never shown
 }
 
+// The operator closing the preview while pages are still laid out.
+TEST_F(ReportEngineTest, StopHookEndsTheReportUnfinished) {
+  std::vector<Item> items;
+  for (int i = 1; i <= 130; ++i) items.push_back({"A", "x", "n" + std::to_string(i)});
+  add(items);
+  int asked = 0;
+  ReportHooks hooks;
+  hooks.stop = [&asked] { return ++asked > 70; };  // on the second page
+  const ReportResult r = print("GRP", "GRP", {say('D', "TRIM(NAME)"), say('T', "\"T\"")}, {}, hooks);
+  EXPECT_EQ(r.outcome, ReportOutcome::Stopped);
+  EXPECT_EQ(asked, 71);
+  ASSERT_EQ(output.printed.size(), 1u);
+  EXPECT_FALSE(output.printed[0].produced);
+  EXPECT_TRUE(output.printed[0].pages.empty());
+}
+
 TEST_F(ReportEngineTest, ReportValuesAreGoneAfterwards) {
   vars().set("NPAGE", std::string("mine"));
   add({{"A", "x", "a"}});

@@ -80,12 +80,13 @@ class ReportEngineTest : public ::testing::Test {
   // Prints a definition: information lines for GROUP and BLOCK, then the
   // print lines.
   ReportResult print(const std::string& group, const std::string& block, const std::vector<std::string>& lines,
-                     const std::vector<std::string>& more = {}) {
+                     const std::vector<std::string>& more = {}, const ReportHooks& hooks = {}) {
     std::vector<std::string> all = {"I,FILES,ITEMS", "I,FORMS,1", "I,INDEX,GRP", "I,GROUP," + group,
                                     "I,BLOCK," + block};
     all.insert(all.end(), more.begin(), more.end());
     all.insert(all.end(), lines.begin(), lines.end());
-    return REPSTART(parseReportDefinition(all), *areas().find("detail"), output, DocumentInfo{"TEST", {}}, style);
+    return REPSTART(parseReportDefinition(all), *areas().find("detail"), output, DocumentInfo{"TEST", {}}, style,
+                    hooks);
   }
 
   const std::vector<std::vector<PrintOp>>& pages() const { return output.pages(); }

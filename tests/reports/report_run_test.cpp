@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "documents/doc_fixture.h"
 #include "reports/report_csv.h"
@@ -150,6 +151,78 @@ TEST_F(ReportRunTest, CodeTableReportWalksItsTableInCodeOrder) {
   REPCREA(*r, output);
   // P0021 costs 99: CONDI leaves it out; P001 is below the range.
   EXPECT_EQ(doc_test::texts(output.pages()[0]), std::vector<std::string>{"P002"});
+}
+
+// Every code: of three records in its ranges, the deleted one and the one
+// CONDI refuses do not print.
+TEST_F(ReportRunTest, DeletedRecordsAndConditionLeaveRecordsOutForEveryCode) {
+  struct Case {
+    const char* code;
+    int form;
+    const char* table;
+    const char* id;  // the field told apart; CONDI refuses its third value
+    const char* ids[3];
+    Row common;
+  };
+  const Value day = Value::date(today());
+  const Row detailLine = {{"DOC_NO", Value("000001")}, {"DOC_DATE", day}};
+  const Row moneyHead = {{"TICKET", Value("000001")}, {"DATE", day}};
+  auto with = [](Row r, const char* field, const char* value) {
+    r[field] = Value(value);
+    return r;
+  };
+  auto truck = [&](const char* party) {
+    return Row{{"STAT", Value("2")},
+               {"COMPANY", Value(party)},
+               {"PRODUCT", Value("P001")},
+               {"WHOUSE", Value("W01")},
+               {"DAYIN", day}};
+  };
+  // The head tables, one record for all lines.
+  const std::map<std::string, std::pair<const char*, Row>> heads = {
+      {"MON01", {"MONEY1", with(moneyHead, "COMPANY", "F001")}},
+      {"MON02", {"MONEY2", with(moneyHead, "COMPANY", "C001")}},
+      {"STK01", {"STOCK1", moneyHead}}};
+  const Case cases[] = {
+      {"COD07", 1, "TRUCKDT", "CODE", {"T11", "T12", "T13"}, {}},
+      {"MON01", 2, "DETAIL1", "RECORD", {"K", "D", "C"}, detailLine},
+      {"MON02", 2, "DETAIL2", "RECORD", {"K", "D", "C"}, detailLine},
+      {"MON03", 2, "MONEY3", "TICKET", {"000011", "000012", "000013"}, {{"COMPANY", Value("F001")}, {"DATE", day}}},
+      {"MON04", 2, "MONEY4", "TICKET", {"000011", "000012", "000013"}, {{"COMPANY", Value("C002")}, {"DATE", day}}},
+      {"STK01", 2, "DETAIL3", "RECORD", {"K", "D", "C"}, with(detailLine, "CODE", "P001")},
+      {"STA01", 3, "STOCK", "WHOUSE", {"K1", "D1", "C1"}, {{"CODE", Value("P001")}}},
+      {"STA02", 3, "APACC", "CODE", {"F0011", "F0012", "F0013"}, {}},
+      {"STA03", 3, "ARACC", "CODE", {"C0011", "C0012", "C0013"}, {}},
+      {"STA04", 3, "ORACC", "CODE", {"PO1", "PO2", "PO3"}, {{"COMPANY", Value("C001")}, {"PRODUCT", Value("P001")}}},
+      {"TRK01", 6, "WDATA1", "TICKET", {"000001", "000002", "000003"}, truck("F001")},
+      {"TRK02", 6, "WDATA2", "TICKET", {"000001", "000002", "000003"}, truck("F002")},
+      {"TRK03", 6, "WDATA3", "TICKET", {"000001", "000002", "000003"}, truck("C001")},
+      {"TRK04", 6, "WDATA4", "TICKET", {"000001", "000002", "000003"}, truck("C002")},
+      {"TRK05", 7, "WDATA5", "TICKET", {"000001", "000002", "000003"}, truck("C001")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::vector<Row> rows;
+    for (int i = 0; i < 3; ++i) {
+      Row row = with(c.common, c.id, c.ids[i]);
+      row["*DELETED"] = Value(i == 1);
+      rows.push_back(row);
+    }
+    addRecords(c.table, rows);
+    if (auto h = heads.find(c.code); h != heads.end()) addRecords(h->second.first, {h->second.second});
+    const std::string id = c.id;
+    writeDefinition(c.code, {"I,FILES," + std::string(c.table), "I,FORMS," + std::to_string(c.form), "I,INDEX," + id,
+                             "I,GROUP," + id, "I,BLOCK," + id, "I,CONDI,TRIM(" + id + ") <> \"" + c.ids[2] + "\"",
+                             "D,LF,SAYR1,00100,TRIM(" + id + ")"});
+    output.printed.clear();
+    auto r = prepareReport(c.code, "x");
+    ASSERT_TRUE(r) << message();
+    ASSERT_TRUE(openReportTables(*r));
+    setDefaultRanges(r->tables, today());
+    ASSERT_EQ(REPCREA(*r, output).outcome, ReportOutcome::Printed) << message();
+    EXPECT_EQ(doc_test::texts(output.pages()[0]), std::vector<std::string>{c.ids[0]});
+    areas().closeAll();
+  }
 }
 
 TEST_F(ReportRunTest, CsvHasARowPerPrintedRecordWithNamesAndNoSecrets) {

@@ -3,8 +3,8 @@
 // balance rules, the money documents and their lines, the running
 // numbers), so that every balance agrees with the records: weighings of
 // all five kinds spread over the days, one truck still waiting for its
-// second weighing, one weighing deleted, and payments and receipts
-// settling some of the weighings left on account.
+// second weighing, one weighing deleted, payments and receipts settling
+// some of the weighings left on account, loans both ways and production.
 
 #include <chrono>
 #include <cstdio>
@@ -15,10 +15,12 @@
 
 #include "admin_command.h"
 #include "ledger/record_delete.h"
+#include "money/loan_document.h"
 #include "money/money_document.h"
 #include "money/money_kinds.h"
 #include "money/money_lines.h"
 #include "money/money_tables.h"
+#include "money/production.h"
 #include "shell/core/installation.h"
 #include "shell/core/number_helpers.h"
 #include "shell/core/settings.h"
@@ -174,6 +176,35 @@ class Sample {
     ++documents_;
   }
 
+  // Money lent to a seller (kind 3) or borrowed from a customer (kind 4),
+  // in cash.
+  void loan(int kind, const std::string& party, double amount) {
+    const wb::LoanKind& k = wb::loanKind(kind);
+    if (!wb::openLoanScreen(kind, 6)) refused("the loan tables of kind " + std::to_string(kind));
+    wb::showLoan(kind);
+    if (!wb::editLoan(kind, true)) refused("a new loan document");
+    wb::vars().set(k.partyVar, Value(party));
+    wb::vars().set("CAMOUNT", Value(amount));
+    wb::vars().set("CCASH", Value(amount));
+    wb::vars().set("CCHEQUE", Value(0.0));
+    if (!wb::saveLoan(kind)) refused("the loan document of " + party);
+    wb::closeLoanScreen(kind);
+    ++documents_;
+  }
+
+  // A production document with a line for each product.
+  void produce(const std::vector<wb::ProductLine>& lines) {
+    if (!wb::openProductionScreen(6)) refused("the production tables");
+    wb::SKDISP1();
+    if (!wb::SKEDIT1(true)) refused("a new production document");
+    wb::vars().set("CREMARK1", Value(std::string("SAMPLE")));
+    if (!wb::SKSAVE1()) refused("the production document");
+    for (const wb::ProductLine& l : lines)
+      if (!wb::addProductLine(l)) refused("the production line of " + l.code);
+    wb::closeProductionScreen();
+    ++documents_;
+  }
+
   std::vector<Settleable> purchases_, sales_;
   int documents_ = 0;
 
@@ -237,10 +268,21 @@ int run(const Args& argsIn) {
       ++settled;
     }
   }
+  // Loans both ways and a day's production, in the last days.
+  const char* kLoanParties[][2] = {{"F001", "C001"}, {"F002", "C002"}};
+  for (int i = 0; i < 2; ++i) {
+    setClock(today - 2 + i, 700 + i);
+    s.loan(3, kLoanParties[i][0], 5000.0 * (i + 1));
+    s.loan(4, kLoanParties[i][1], 20000.0 * (i + 1));
+  }
+  setClock(today - 1, 720);
+  s.produce({{"P001", "W01", "KG", 1250.5}, {"P002", "W02", "KG", 800}});
   wb::setEvalClock({});
   std::printf("Sample data added to %s\n", dir.string().c_str());
   std::printf("  weighings       %d over %d days up to today (one waiting, one deleted)\n", weighings, days);
   std::printf("  money documents %d settling weighings left on account\n", settled);
+  std::printf("  loans           2 to sellers, 2 from customers\n");
+  std::printf("  production      1 document of 2 products\n");
   return 0;
 }
 
@@ -251,7 +293,8 @@ AdminCommand reg("sample-data", "sample-data DIR [--days N] [--weighings N]",
                  "  weighings of all five kinds spread over the last N days (default 30),\n"
                  "  --weighings of them in all (default 60): purchases and sales partly on\n"
                  "  account, one truck still waiting for its second weighing, one purchase\n"
-                 "  deleted; payments and receipts settling every other weighing on account.",
+                 "  deleted; payments and receipts settling every other weighing on account;\n"
+                 "  two loans to sellers, two borrowings from customers, a production document.",
                  run);
 
 }  // namespace

@@ -144,12 +144,15 @@ bool reportForm(const PreparedReport& r, int level) {
          if (rel.child != "head") names.push_back(rel.child);
        if (level >= 2) csv.emplace(*areas().find("detail"), names);
        ReportPreviewOutput preview(level, csv ? &*csv : nullptr);
-       DocumentOutput& out = reportOutput() ? *reportOutput() : preview;
+       const bool previewed = !reportOutput();
+       DocumentOutput& out = previewed ? preview : *reportOutput();
        ReportHooks hooks;
-       hooks.progress = [&bar](int p) {
+       hooks.progress = [&bar, &preview](int p) {
          bar.setValue(p);
          bar.repaint();
+         preview.keepResponsive();
        };
+       if (previewed) hooks.stop = [&preview] { return preview.closed(); };
        if (csv) hooks.detailDone = [&csv] { csv->row(); };
        REPCREA(r, out, hooks);
      });

@@ -115,13 +115,11 @@ TEST_F(DemoReports, EveryDefinitionPrintsTheSampleWithoutAnError) {
     EXPECT_TRUE(handler.errors.empty()) << toUtf8(handler.errors.empty() ? "" : errorMessageLine(handler.errors[0]))
                                         << " " << handler.errors[0].exprText;
     handler.errors.clear();
+    // The sample leaves no table of the list empty.
+    EXPECT_EQ(r.outcome, ReportOutcome::Printed);
     if (r.outcome == ReportOutcome::Printed) {
       ++printed;
       EXPECT_GT(r.records, 0);
-    } else {
-      // Only the tables the sample leaves empty may have no data.
-      EXPECT_EQ(r.outcome, ReportOutcome::NoData);
-      EXPECT_TRUE(code == "MON03" || code == "MON04" || code == "STK01") << code;
     }
   }
   EXPECT_GE(printed, 18);
