@@ -52,6 +52,8 @@ struct ReportHooks {
   std::function<void(int)> progress;
   // Called after D ran for the current record of "detail".
   std::function<void()> detailDone;
+  // Called by REPCREA once "detail" is open and related, before the print.
+  std::function<void()> ready;
 };
 
 enum class ReportOutcome {
@@ -59,6 +61,8 @@ enum class ReportOutcome {
   NoData,   // no qualifying record: no job was begun
   Stopped,  // Quit on a failing expression: the job was dropped unfinished
   NoJob,    // the output gave no job
+  // The report's work table could not be built: nothing was printed.
+  NotBuilt,
 };
 
 struct ReportResult {
