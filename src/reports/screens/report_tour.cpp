@@ -23,15 +23,13 @@ QString title(const char* cp874Utf8) { return ui::qs(th(cp874Utf8)).trimmed(); }
 struct TourReport {
   const char* code;
   int form;
-  bool hasData;  // the tour has made loans and borrowings by then; production stays empty
 };
 
 constexpr TourReport kReports[] = {
-    {"COD01", 1, true}, {"COD02", 1, true}, {"COD03", 1, true}, {"COD05", 1, true},  {"COD06", 1, true},
-    {"COD07", 1, true}, {"COD08", 1, true}, {"COD09", 1, true}, {"COD10", 1, true},  {"TRK01", 6, true},
-    {"TRK02", 6, true}, {"TRK03", 6, true}, {"TRK04", 6, true}, {"TRK05", 7, true},  {"MON01", 2, true},
-    {"MON02", 2, true}, {"MON03", 2, true}, {"MON04", 2, true}, {"STK01", 2, false}, {"STA01", 3, true},
-    {"STA02", 3, true}, {"STA03", 3, true}, {"STA04", 3, true},
+    {"COD01", 1}, {"COD02", 1}, {"COD03", 1}, {"COD05", 1}, {"COD06", 1}, {"COD07", 1}, {"COD08", 1},
+    {"COD09", 1}, {"COD10", 1}, {"TRK01", 6}, {"TRK02", 6}, {"TRK03", 6}, {"TRK04", 6}, {"TRK05", 7},
+    {"MON01", 2}, {"MON02", 2}, {"MON03", 2}, {"MON04", 2}, {"STK01", 2}, {"STA01", 3}, {"STA02", 3},
+    {"STA03", 3}, {"STA04", 3}, {"ACC01", 4}, {"ACC02", 4}, {"ACC03", 4}, {"GLR", 5},
 };
 
 void choose(ui::Screen& s, const char* code) {
@@ -81,7 +79,6 @@ void tourReports(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle,
       if (picture) camera.take(s, ("report-form" + std::to_string(t.form)).c_str());
       s.press(u8("ตกลง"));
     });
-    if (!t.hasData) r.answer(u8("ตกลง"));
   }
   r.step(mainTitle, [](ui::Screen&) { setReportOutput(nullptr); });
 }
