@@ -19,7 +19,7 @@ constexpr const char* kTables[] = {"WDATA1", "WDATA2", "WDATA3", "WDATA4", "WDAT
 constexpr const char* kLayout[] = {"TYPE", "DATE", "TICKET", "COMPANY", "FARMER", "PRODUCT", "WHOUSE",
                                    "UNIT", "QTY",  "CASH",   "DRCR",    "CHEQUE", "BORROW"};
 
-WorkArea& open(std::string_view alias) { return balanceArea(alias); }
+WorkArea& area(std::string_view alias) { return balanceArea(alias); }
 
 int fieldOf(const WorkArea& a, const char* name) {
   const int i = a.fieldIndex(name);
@@ -103,7 +103,7 @@ RevResult revcalc(int kind, const RevSource& s) {
 }
 
 RevCalc::RevCalc(WorkArea* units)
-    : detail_(&open("detail")), stock_(&open("stock")), apacc_(&open("apacc")), aracc_(&open("aracc")), unit_(units) {
+    : detail_(&area("detail")), stock_(&area("stock")), apacc_(&area("apacc")), aracc_(&area("aracc")), unit_(units) {
   for (int i = 0; i < 13; ++i) out_[i] = fieldOf(*detail_, kLayout[i]);
 }
 

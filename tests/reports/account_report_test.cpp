@@ -4,6 +4,8 @@
 // table.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -366,6 +368,40 @@ TEST_F(AccountReport, ATableThatCannotBeOpenedBuildsNothing) {
   EXPECT_EQ(said.messages[0].text.rfind(th(kMsgFileNotFound), 0), 0u) << toUtf8(said.messages[0].text);
   EXPECT_FALSE(std::filesystem::exists(root_ + "/work/D_CLERK.DBF"));
   EXPECT_EQ(areas().find("detail"), nullptr);
+}
+
+// Another process of the same user holds the report table: said, nothing
+// printed.
+TEST_F(AccountReport, ReportTableInUseIsSaid) {
+  const std::string table = root_ + "/work/D_CLERK";
+  createTable(table, {{"CODE", 'C', 10, 0, 0}});
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    areas().select(0);
+    const bool opened = areas().open(table, "HOLD", OpenMode::Exclusive);
+    (void)!::write(ready[1], opened ? "y" : "n", 1);
+    char c;
+    (void)!::read(done[0], &c, 1);
+    ::_exit(opened ? 0 : 1);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  writeAcc();
+  EXPECT_EQ(print("ACC01", day, day), std::vector<std::string>{"not printed"});
+  ::close(done[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  ASSERT_EQ(said.messages.size(), 1u);
+  EXPECT_EQ(toUtf8(said.messages[0].title), "  ส่วนการจัดทำรายงาน");
+  EXPECT_EQ(toUtf8(said.messages[0].text), "แฟ้มรายงานกำลังถูกใช้");
 }
 
 }  // namespace
