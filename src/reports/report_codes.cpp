@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "revcalc.h"
 #include "storage/catalog/catalog.h"
 #include "storage/core/text.h"
 
@@ -19,6 +20,9 @@ ReportRange dateRange() { return {"วันที่", RangeKind::Date, 0, "CDA
 
 RangeTest test(const char* alias, const char* field, const char* from, const char* to, bool date = false) {
   return {alias, field, from, to, date};
+}
+RangeTest testOrNone(const char* field, const char* from, const char* to) {
+  return {"detail", field, from, to, false, true};
 }
 
 bool twoDigits(std::string_view s, int& n) {
@@ -109,6 +113,28 @@ std::optional<ReportTables> build(const std::string& code, const ReportInfo& inf
     t.ranges = {codeRange("รหัส", kParty[k])};
     return t;
   }
+  if (prefix == "ACC") {
+    t.form = 4;
+    t.work = ReportWork::Account;
+    t.codeTables = {kSellers, kCustomers, kProducts};
+    t.relations = {{"detail", codeAlias(kCustomers), "DETAIL->COMPANY"},
+                   {"detail", codeAlias(kSellers), "DETAIL->FARMER"},
+                   {"detail", codeAlias(kProducts), "DETAIL->PRODUCT"},
+                   {"detail", "aracc", "DETAIL->COMPANY"},
+                   {"detail", "apacc", "DETAIL->FARMER"},
+                   {"detail", "stock", "DETAIL->PRODUCT+DETAIL->WHOUSE"}};
+    t.ranges = {codeRange("ผู้ขาย", kSellers), codeRange("ผู้ซื้อ", kCustomers, "CCOD2BEG", "CCOD2END"),
+                codeRange("สินค้า", kProducts, "CPROBEG", "CPROEND"), dateRange()};
+    t.tests = {testOrNone("FARMER", "CCODBEG", "CCODEND"), testOrNone("COMPANY", "CCOD2BEG", "CCOD2END"),
+               testOrNone("PRODUCT", "CPROBEG", "CPROEND"), test("detail", "DATE", "CDAYBEG", "CDAYEND", true)};
+    return t;
+  }
+  if (prefix == "GLR") {
+    t.form = 5;
+    t.work = ReportWork::Summary;
+    t.ranges = {dateRange()};
+    return t;
+  }
   if (prefix == "TRK" && code.size() == 5 && code[3] == '0' && code[4] >= '1' && code[4] <= '5') {
     const int kind = code[4] - '0';
     t.table = "WDATA" + std::string(1, code[4]);
@@ -145,7 +171,8 @@ std::string codeAlias(int table) { return lower(codeTable(table).file); }
 
 std::optional<ReportTables> reportTables(std::string_view code, const ReportInfo& info) {
   const std::string c = upper(trim(code));
-  if (c.size() != 5) return std::nullopt;
+  const bool computed = c.starts_with("ACC") || c.starts_with("GLR");
+  if (c.size() != 5 && !computed) return std::nullopt;
   std::optional<ReportTables> t = build(c, info);
   if (!t || trim(info.forms) != std::to_string(t->form)) return std::nullopt;
   return t;

@@ -32,19 +32,25 @@ struct RangeTest {
   const char* fromVar;
   const char* toVar;
   bool date = false;
+  bool orNone = false;  // the none code (noneCode(), revcalc.h) passes too
 };
 
 struct ReportRelation {
   std::string parent, child, key;
 };
 
+// The work table REPCREA builds as "detail" before printing: none, the
+// account lines with their openings ("ACC") or the period summary ("GLR").
+enum class ReportWork { None, Account, Summary };
+
 struct ReportTables {
   int form = 0;
-  std::string table;            // the table walked as "detail"
-  std::string folderVar;        // where it lives
-  bool exclusive = false;       // exclusive, in the definition's INDEX order (else shared, "code" order)
-  std::string head;             // the head table ("" for none), shared in "DTOS(DATE)+TICKET" order
-  std::vector<int> codeTables;  // opened shared under their aliases
+  ReportWork work = ReportWork::None;  // with a work table, `table` is empty
+  std::string table;                   // the table walked as "detail"
+  std::string folderVar;               // where it lives
+  bool exclusive = false;              // exclusive, in the definition's INDEX order (else shared, "code" order)
+  std::string head;                    // the head table ("" for none), shared in "DTOS(DATE)+TICKET" order
+  std::vector<int> codeTables;         // opened shared under their aliases
   std::vector<ReportRelation> relations;
   std::vector<ReportRange> ranges;  // the form's rows, top to bottom
   std::vector<RangeTest> tests;
@@ -52,7 +58,8 @@ struct ReportTables {
 
 // The tables of `code` (trimmed, any case) under the definition `info`;
 // nothing when the code is not one the system prints, or the definition's
-// FORMS (or, for "COD" codes, FILES) does not fit it.
+// FORMS (or, for "COD" codes, FILES) does not fit it. "ACC" and "GLR" are
+// prefixes: "ACC01" is an account report too.
 std::optional<ReportTables> reportTables(std::string_view code, const ReportInfo& info);
 
 // The alias a code table is opened under in reports: "farmer", "company",

@@ -63,6 +63,8 @@ struct ReportHooks {
   // Asked as records are visited: true stops the report as Quit does (the
   // operator closed its preview).
   std::function<bool()> stop;
+  // Called by REPCREA once "detail" is open and related, before the print.
+  std::function<void()> ready;
 };
 
 enum class ReportOutcome {
@@ -70,6 +72,8 @@ enum class ReportOutcome {
   NoData,   // no qualifying record: no job was begun
   Stopped,  // Quit on a failing expression, or stop(): the job was dropped unfinished
   NoJob,    // the output gave no job
+  // The report's work table could not be built: nothing was printed.
+  NotBuilt,
 };
 
 struct ReportResult {

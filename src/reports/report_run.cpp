@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "report_work.h"
+#include "revcalc.h"
 #include "shell/core/paths.h"
 #include "storage/catalog/catalog.h"
 #include "storage/catalog/opening.h"
@@ -70,6 +72,7 @@ struct BoundTest {
   WorkArea* area;
   int field;
   bool date;
+  bool orNone;
   std::string from, to;
   Date fromDate = kEmptyDate, toDate = kEmptyDate;
 };
@@ -81,7 +84,7 @@ std::vector<BoundTest> boundTests(const ReportTables& t) {
     if (!a) raise(ErrorKind::UnknownName, "Alias does not exist: " + r.alias, {}, "report range");
     const int f = a->fieldIndex(r.field);
     if (f < 0) raise(ErrorKind::UnknownName, "Field does not exist: " + r.field, {}, "report range");
-    BoundTest b{a, f, r.date, {}, {}};
+    BoundTest b{a, f, r.date, r.orNone, {}, {}};
     if (r.date) {
       const Value* from = vars().find(r.fromVar);
       const Value* to = vars().find(r.toVar);
@@ -97,7 +100,9 @@ std::vector<BoundTest> boundTests(const ReportTables& t) {
 }
 
 bool passes(const std::vector<BoundTest>& tests) {
+  const std::string none = noneCode();
   for (const BoundTest& b : tests) {
+    if (b.orNone && trimRight(b.area->fieldBytes(b.field)) == none) continue;
     if (b.date) {
       const Value v = b.area->field(b.field);
       const Date d = v.isDate() ? v.dateValue() : kEmptyDate;
@@ -179,6 +184,7 @@ bool openReportTables(const PreparedReport& r) {
     const TableDef& c = codeTable(n);
     if (!OPEN(vars().text(c.folderVar), c.file, "CODE", false, c.display, c.file, codeAlias(n))) return false;
   }
+  if (t.work != ReportWork::None) return true;
   if (!t.head.empty()) {
     const TableDef* h = findTable(t.head);
     if (!h || !OPEN(vars().text(h->folderVar), h->file, h->indexes.front().key, false, h->display,
@@ -218,7 +224,35 @@ void setDefaultRanges(const ReportTables& t, Date today) {
   }
 }
 
+namespace {
+
+// The start and end of the date range as dates; empty when not dates.
+Date rangeDate(const char* var) {
+  const Value* v = vars().find(var);
+  return v && v->isDate() ? v->dateValue() : kEmptyDate;
+}
+
+// Builds the work table of a computed report; false when it was not built
+// (its message was shown).
+bool buildWork(const PreparedReport& r, ReportHooks& hooks) {
+  if (r.tables.work == ReportWork::None) return true;
+  const std::function<void(int)> progress = hooks.progress;
+  bool built = false;
+  if (r.tables.work == ReportWork::Account) {
+    std::function<void(int)> half;
+    if (progress) half = [progress](int p) { progress(p / 2); };
+    built = buildAccountTable(r.def.info.index, rangeDate("CDAYBEG"), half);
+  } else {
+    built = buildSummaryTable(r.def.info.index, rangeDate("CDAYBEG"), rangeDate("CDAYEND"));
+  }
+  if (progress) hooks.progress = [progress](int p) { progress(50 + p / 2); };
+  return built;
+}
+
+}  // namespace
+
 ReportResult REPCREA(const PreparedReport& r, DocumentOutput& output, ReportHooks hooks) {
+  if (!buildWork(r, hooks)) return ReportResult{ReportOutcome::NotBuilt};
   WorkAreas& w = areas();
   WorkArea* detail = w.find("detail");
   if (!detail) raise(ErrorKind::UnknownName, "Alias does not exist: detail", {}, "report");
@@ -243,6 +277,7 @@ ReportResult REPCREA(const PreparedReport& r, DocumentOutput& output, ReportHook
   hooks.ownRanges = [&own] { return passes(own); };
   hooks.follow = [&followers, detail] { follow(followers, *detail); };
   hooks.inRanges = [&others] { return passes(others); };
+  if (hooks.ready) hooks.ready();
   const ReportResult result = REPSTART(r.def, *detail, output, DocumentInfo{r.code, {}}, r.style, hooks);
   if (result.outcome == ReportOutcome::NoData) say(th(kMsgNoData), kReportTitle);
   return result;

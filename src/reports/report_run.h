@@ -52,6 +52,7 @@ std::optional<PreparedReport> prepareReport(std::string_view code, std::string_v
 // Opens the report's tables: the code tables shared under their aliases,
 // the head table shared, the walked table as "detail" (exclusive ones in
 // the definition's INDEX order, in the index file "X_" + CUSER of CDRV4).
+// A computed report's "detail" is built by REPCREA (report_work.h).
 // False when one could not be opened (OPEN told the operator); what was
 // opened stays open for the caller to close.
 bool openReportTables(const PreparedReport& r);
@@ -62,8 +63,10 @@ bool openReportTables(const PreparedReport& r);
 // are set blank.
 void setDefaultRanges(const ReportTables& t, Date today);
 
-// REPCREA: relates the tables and prints the report to `output`; with no
-// qualifying record says so. `hooks.inRanges` is set here.
+// REPCREA: builds the work table of a computed report (its progress the
+// first half of `hooks.progress`, the print the second), relates the
+// tables and prints the report to `output`; with no qualifying record says
+// so. `hooks.inRanges` is set here.
 ReportResult REPCREA(const PreparedReport& r, DocumentOutput& output, ReportHooks hooks = {});
 
 }  // namespace wb

@@ -90,13 +90,15 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
                                 "80-report-form7.png",
                                 "81-report-form2.png",
                                 "82-report-form3.png",
-                                "83-maintenance-reindex.png",
-                                "84-maintenance-backup.png",
-                                "85-maintenance-notice.png",
-                                "86-maintenance-purge.png",
-                                "87-maintenance-restore.png",
-                                "88-maintenance-summary.png",
-                                "89-exit.png"};
+                                "83-report-form4.png",
+                                "84-report-form5.png",
+                                "85-maintenance-reindex.png",
+                                "86-maintenance-backup.png",
+                                "87-maintenance-notice.png",
+                                "88-maintenance-purge.png",
+                                "89-maintenance-restore.png",
+                                "90-maintenance-summary.png",
+                                "91-exit.png"};
   for (const QString& name : expected) {
     QImage img(dir.filePath("screens/" + name));
     EXPECT_FALSE(img.isNull()) << name.toStdString();
@@ -113,10 +115,11 @@ TEST(Tour, MakesTheInstallationAndAPictureOfEveryStep) {
   // 12.50 baht a kilogram: its ticket, printed when the tour said Yes.
   const std::string pdf = dir.filePath("printed/Ticket12-000001.pdf").toStdString();
   EXPECT_FALSE(QImage(dir.filePath("printed/Ticket12-000001.png")).isNull());
-  // Every report of the demo list, printed with a picture of its first page.
-  for (const char* code :
-       {"COD01", "COD02", "COD03", "COD05", "COD06", "COD07", "COD08", "COD09", "COD10", "TRK01", "TRK02", "TRK03",
-        "TRK04", "TRK05", "MON01", "MON02", "MON03", "MON04", "STK01", "STA01", "STA02", "STA03", "STA04"}) {
+  // Every report of the demo list that the sample activity gives records
+  // to, printed with a picture of its first page.
+  for (const char* code : {"COD01", "COD02", "COD03", "COD05", "COD06", "COD07", "COD08", "COD09", "COD10",
+                           "TRK01", "TRK02", "TRK03", "TRK04", "TRK05", "MON01", "MON02", "MON03", "MON04",
+                           "STK01", "STA01", "STA02", "STA03", "STA04", "ACC01", "ACC02", "ACC03", "GLR"}) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QString("printed/%1.pdf").arg(code)))) << code;
     EXPECT_FALSE(QImage(dir.filePath(QString("printed/%1.png").arg(code))).isNull()) << code;
   }

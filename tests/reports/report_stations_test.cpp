@@ -40,6 +40,16 @@ constexpr const char* kTrk01[] = {"I,FILES,WDATA1",
                                   "D,SM,     ,00100,QTY",
                                   "T,LF,SAYR1,00050,STR(CTOT[1],12)"};
 
+// Every line with the openings of its party and stock.
+constexpr const char* kAcc01[] = {
+    "I,FILES,D_",
+    "I,FORMS,4",
+    "I,INDEX,DTOS(DATE)+TYPE+TICKET",
+    "I,GROUP,\"\"",
+    "I,BLOCK,\"\"",
+    "D,LF,SAYR1,00050,TYPE+TICKET+FARMER+COMPANY+STR(APACC->BEGIN,12,2)+STR(APACC->BBEGIN,12,2)+"
+    "STR(ARACC->BEGIN,12,2)+STR(STOCK->BEGIN,12,2)"};
+
 class ReportStations : public weighing_test::WeighingTest {
  protected:
   void SetUp() override {
@@ -72,14 +82,15 @@ class ReportStations : public weighing_test::WeighingTest {
     for (const char* l : lines) out << l << "\r\n";
   }
 
-  // Prints `code` as user `user`; the texts of every page, or what went
-  // wrong.
-  std::string print(const std::string& code, const std::string& user) {
+  // Prints `code` as user `user`, dated from `from` to 5 March (or that
+  // day alone); the texts of every page, or what went wrong.
+  std::string print(const std::string& code, const std::string& user, Date from = kEmptyDate) {
     vars().set("CUSER", user);
     said.messages.clear();
     auto r = prepareReport(code, code);
     if (!r || !openReportTables(*r)) return "not opened: " + std::to_string(said.messages.size());
     setDefaultRanges(r->tables, makeDate(2024, 3, 5));
+    if (from != kEmptyDate) vars().set("CDAYBEG", Value::date(from));
     doc_test::RecordingOutput out;
     const ReportResult res = REPCREA(*r, out);
     areas().closeAll();
@@ -148,6 +159,70 @@ TEST_F(ReportStations, TwoReportsAtOnceEachPrintWhatTheyPrintAlone) {
   EXPECT_TRUE(std::filesystem::exists(dir + "X_TWO.NTX"));
   for (const auto& e : std::filesystem::directory_iterator(root_ + "/data"))
     EXPECT_NE(upper(e.path().stem().string()), "DETAIL") << e.path();
+}
+
+// Each workstation rolls back in its own copies: two account reports of
+// different periods at once give what each gives alone, and the shared
+// balance tables stay as they were, byte for byte.
+TEST_F(ReportStations, TwoAccountReportsAtOnceGetTheOpeningsOfASingleRun) {
+  std::vector<Row> sales, payments;
+  for (int i = 1; i <= 120; ++i) {
+    char ticket[8];
+    std::snprintf(ticket, sizeof ticket, "%06d", i);
+    const Date day = makeDate(2024, 3, 1 + i % 5);
+    sales.push_back({{"STAT", Value("2")},
+                     {"TICKET", Value(ticket)},
+                     {"COMPANY", Value(i % 2 ? "C001" : "C002")},
+                     {"PRODUCT", Value("P002")},
+                     {"WHOUSE", Value("W01")},
+                     {"DAYIN", Value::date(day)},
+                     {"QTY", Value(i * 3.0)},
+                     {"AMOUNT", Value(i * 10.0)},
+                     {"DRCR", Value(i * 10.0)}});
+    payments.push_back({{"TICKET", Value(ticket)},
+                        {"COMPANY", Value(i % 2 ? "F001" : "F002")},
+                        {"DATE", Value::date(day)},
+                        {"CASH", Value(i * 1.0)},
+                        {"DRCR", Value(i * 0.5)}});
+  }
+  addRecords("WDATA3", sales);
+  addRecords("MONEY1", payments);
+  addRecords("APACC", {{{"CODE", Value("F001")}, {"BALANCE", Value(900.0)}, {"BORROW", Value(100.0)}}});
+  addRecords("ARACC", {{{"CODE", Value("C002")}, {"BALANCE", Value(50000.0)}}});
+  write("ACC01", kAcc01);
+  const Date early = makeDate(2024, 3, 2), late = makeDate(2024, 3, 4);
+  const std::string one = print("ACC01", "ONE", early), two = print("ACC01", "TWO", late);
+  ASSERT_NE(one.find("--"), std::string::npos) << one;
+  ASSERT_NE(two.find("--"), std::string::npos) << two;
+  ASSERT_NE(one, two);
+  auto shared = [&] {
+    std::string all;
+    for (const char* f : {"STOCK.DBF", "STOCK.NTX", "APACC.DBF", "APACC.NTX", "ARACC.DBF", "ARACC.NTX"})
+      all += read(root_ + "/data/" + f) + "|";
+    return all;
+  };
+  const std::string before = shared();
+  const std::string dir = root_ + "/work/";
+  const pid_t a = child(dir + "one.out", [&] {
+    std::string all;
+    for (int i = 0; i < 4; ++i) all += print("ACC01", "ONE", early) + "==\n";
+    return all;
+  });
+  const pid_t b = child(dir + "two.out", [&] {
+    std::string all;
+    for (int i = 0; i < 4; ++i) all += print("ACC01", "TWO", late) + "==\n";
+    return all;
+  });
+  wait(a);
+  wait(b);
+  std::string one4, two4;
+  for (int i = 0; i < 4; ++i) {
+    one4 += one + "==\n";
+    two4 += two + "==\n";
+  }
+  EXPECT_EQ(read(dir + "one.out"), one4);
+  EXPECT_EQ(read(dir + "two.out"), two4);
+  EXPECT_EQ(shared(), before);
 }
 
 TEST_F(ReportStations, TableHeldByAnotherWorkstationIsWaitedForThenRefused) {

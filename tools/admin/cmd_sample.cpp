@@ -151,8 +151,39 @@ class Sample {
     wb::areas().closeAll();
   }
 
-  // A payment (kind 1) or receipt (kind 2) settling `w` in full, in cash.
-  void settle(int kind, const Settleable& w) {
+  // A loan given to a seller (kind 3) or taken from a customer (kind 4),
+  // in cash.
+  void lend(int kind, const std::string& party, double amount) {
+    if (!wb::openLoanScreen(kind, 6)) refused("the loan tables of kind " + std::to_string(kind));
+    wb::showLoan(kind);
+    if (!wb::editLoan(kind, true)) refused("a new loan");
+    wb::vars().set(wb::loanKind(kind).partyVar, Value(party));
+    wb::vars().set("CAMOUNT", Value(amount));
+    wb::vars().set("CCASH", Value(amount));
+    wb::vars().set("CCHEQUE", Value(0.0));
+    if (!wb::saveLoan(kind)) refused("the loan of " + party);
+    wb::closeLoanScreen(kind);
+    ++documents_;
+  }
+
+  // A production document of two lines: kilograms into one warehouse,
+  // tons into the other.
+  void produce(int n) {
+    if (!wb::openProductionScreen(6)) refused("the production tables");
+    wb::SKDISP1();
+    if (!wb::SKEDIT1(true)) refused("a new production document");
+    wb::vars().set("CREMARK1", Value("RUN " + std::to_string(n)));
+    if (!wb::SKSAVE1()) refused("production document " + std::to_string(n));
+    if (!wb::addProductLine({"P001", "W01", "KG", 500.0 + 25 * n}) ||
+        !wb::addProductLine({"P002", "W02", "TON", 1.25 + 0.5 * n}))
+      refused("the lines of production document " + std::to_string(n));
+    wb::closeProductionScreen();
+    ++documents_;
+  }
+
+  // A payment (kind 1) or receipt (kind 2) settling `w` in full, in cash,
+  // less `deduction` taken off the party's loan.
+  void settle(int kind, const Settleable& w, double deduction = 0) {
     const wb::MoneyKind& m = wb::moneyKind(kind);
     if (!wb::openMoneyScreen(kind, 6)) refused("the money tables of kind " + std::to_string(kind));
     wb::MNDISP(kind);
@@ -168,40 +199,11 @@ class Sample {
     if (!wb::addLine(kind, line)) refused("the line of weighing " + w.ticket);
     wb::MNDISP(kind);
     if (!wb::MNEDIT(kind, false)) refused("the settlement of " + w.ticket);
-    wb::vars().set("CCASH", Value(w.owed));
-    wb::vars().set("CDRCR", Value(0.0));
+    wb::vars().set("CCASH", Value(w.owed - deduction));
+    wb::vars().set("CDRCR", Value(deduction));
     wb::vars().set("CCHEQUE", Value(0.0));
     if (!wb::MNSAVE(kind)) refused("the settlement of " + w.ticket);
     wb::areas().closeAll();
-    ++documents_;
-  }
-
-  // Money lent to a seller (kind 3) or borrowed from a customer (kind 4),
-  // in cash.
-  void loan(int kind, const std::string& party, double amount) {
-    const wb::LoanKind& k = wb::loanKind(kind);
-    if (!wb::openLoanScreen(kind, 6)) refused("the loan tables of kind " + std::to_string(kind));
-    wb::showLoan(kind);
-    if (!wb::editLoan(kind, true)) refused("a new loan document");
-    wb::vars().set(k.partyVar, Value(party));
-    wb::vars().set("CAMOUNT", Value(amount));
-    wb::vars().set("CCASH", Value(amount));
-    wb::vars().set("CCHEQUE", Value(0.0));
-    if (!wb::saveLoan(kind)) refused("the loan document of " + party);
-    wb::closeLoanScreen(kind);
-    ++documents_;
-  }
-
-  // A production document with a line for each product.
-  void produce(const std::vector<wb::ProductLine>& lines) {
-    if (!wb::openProductionScreen(6)) refused("the production tables");
-    wb::SKDISP1();
-    if (!wb::SKEDIT1(true)) refused("a new production document");
-    wb::vars().set("CREMARK1", Value(std::string("SAMPLE")));
-    if (!wb::SKSAVE1()) refused("the production document");
-    for (const wb::ProductLine& l : lines)
-      if (!wb::addProductLine(l)) refused("the production line of " + l.code);
-    wb::closeProductionScreen();
     ++documents_;
   }
 
@@ -258,31 +260,36 @@ int run(const Args& argsIn) {
     setClock(day, (i * 13) % 600);
     s.weigh(1 + i % 5, i, i == waiting, i == removed);
   }
-  // Half of what was left on account is settled, on the day after.
+  // Loans both ways early on, and production every third of the days.
+  const wb::Date first = today - (days - 1);
+  setClock(first, 30);
+  s.lend(3, "F001", 5000);
+  s.lend(3, "F002", 3000);
+  s.lend(4, "C001", 8000);
+  for (int n = 0; n < 3; ++n) {
+    setClock(std::min(today, first + static_cast<wb::Date>(n * days / 3)), 500);
+    s.produce(n + 1);
+  }
+  // Half of what was left on account is settled, on the day after; the
+  // first payment to a seller who borrowed takes part of it off the loan.
   int settled = 0;
+  bool deducted = false;
   for (int kind : {1, 2}) {
     const auto& open = kind == 1 ? s.purchases_ : s.sales_;
     for (std::size_t j = 0; j < open.size(); j += 2) {
       setClock(std::min(today, open[j].day + 1), 600 + static_cast<int>(j));
-      s.settle(kind, open[j]);
+      const bool loan = kind == 1 && !deducted && (open[j].party == "F001" || open[j].party == "F002");
+      s.settle(kind, open[j], loan ? wb::XROUND(std::min(500.0, open[j].owed / 2), 2) : 0);
+      deducted = deducted || loan;
       ++settled;
     }
   }
-  // Loans both ways and a day's production, in the last days.
-  const char* kLoanParties[][2] = {{"F001", "C001"}, {"F002", "C002"}};
-  for (int i = 0; i < 2; ++i) {
-    setClock(today - 2 + i, 700 + i);
-    s.loan(3, kLoanParties[i][0], 5000.0 * (i + 1));
-    s.loan(4, kLoanParties[i][1], 20000.0 * (i + 1));
-  }
-  setClock(today - 1, 720);
-  s.produce({{"P001", "W01", "KG", 1250.5}, {"P002", "W02", "KG", 800}});
   wb::setEvalClock({});
   std::printf("Sample data added to %s\n", dir.string().c_str());
   std::printf("  weighings       %d over %d days up to today (one waiting, one deleted)\n", weighings, days);
-  std::printf("  money documents %d settling weighings left on account\n", settled);
-  std::printf("  loans           2 to sellers, 2 from customers\n");
-  std::printf("  production      1 document of 2 products\n");
+  std::printf("  money documents %d settling weighings left on account (one less a loan deduction)\n", settled);
+  std::printf("  loans           2 given to sellers, 1 taken from a customer\n");
+  std::printf("  production      3 documents of 2 lines\n");
   return 0;
 }
 
@@ -293,8 +300,9 @@ AdminCommand reg("sample-data", "sample-data DIR [--days N] [--weighings N]",
                  "  weighings of all five kinds spread over the last N days (default 30),\n"
                  "  --weighings of them in all (default 60): purchases and sales partly on\n"
                  "  account, one truck still waiting for its second weighing, one purchase\n"
-                 "  deleted; payments and receipts settling every other weighing on account;\n"
-                 "  two loans to sellers, two borrowings from customers, a production document.",
+                 "  deleted; payments and receipts settling every other weighing on account,\n"
+                 "  one of them less a loan deduction; loans given to two sellers and taken\n"
+                 "  from a customer on the first day; three production documents.",
                  run);
 
 }  // namespace

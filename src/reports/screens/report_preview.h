@@ -26,6 +26,8 @@ class ReportPreviewOutput : public DocumentOutput {
  public:
   ReportPreviewOutput(int level, const ReportCsv* csv);
   ~ReportPreviewOutput() override;
+  // The rows to save as CSV, when they are known only after the output was made.
+  void setCsv(const ReportCsv* csv) { csv_ = csv; }
 
   std::unique_ptr<PrintJob> begin(const std::string& jobName, const DocumentInfo& doc) override;
   void finished(PrintJob& job, const DocumentInfo& doc, bool produced) override;

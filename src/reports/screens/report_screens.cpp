@@ -139,11 +139,7 @@ bool reportForm(const PreparedReport& r, int level) {
   d.button(f.buttonRow, cols[1], bw, bh, th("&ตกลง"), [&] {
      std::optional<ReportCsv> csv;
      guardedAction([&] {
-       std::vector<std::string> names;
-       for (const ReportRelation& rel : r.tables.relations)
-         if (rel.child != "head") names.push_back(rel.child);
-       if (level >= 2) csv.emplace(*areas().find("detail"), names);
-       ReportPreviewOutput preview(level, csv ? &*csv : nullptr);
+       ReportPreviewOutput preview(level, nullptr);
        const bool previewed = !reportOutput();
        DocumentOutput& out = previewed ? preview : *reportOutput();
        ReportHooks hooks;
@@ -153,7 +149,17 @@ bool reportForm(const PreparedReport& r, int level) {
          preview.keepResponsive();
        };
        if (previewed) hooks.stop = [&preview] { return preview.closed(); };
-       if (csv) hooks.detailDone = [&csv] { csv->row(); };
+       // A computed report's "detail" exists only once REPCREA built it.
+       hooks.ready = [&] {
+         if (level < 2) return;
+         std::vector<std::string> names;
+         for (int n : r.tables.codeTables) names.push_back(codeAlias(n));
+         csv.emplace(*areas().find("detail"), names);
+         preview.setCsv(&*csv);
+       };
+       hooks.detailDone = [&csv] {
+         if (csv) csv->row();
+       };
        REPCREA(r, out, hooks);
      });
      confirmed = true;

@@ -26,9 +26,10 @@ struct TourReport {
 };
 
 constexpr TourReport kReports[] = {
-    {"COD01", 1}, {"COD02", 1}, {"COD03", 1}, {"COD05", 1}, {"COD06", 1}, {"COD07", 1}, {"COD08", 1}, {"COD09", 1},
-    {"COD10", 1}, {"TRK01", 6}, {"TRK02", 6}, {"TRK03", 6}, {"TRK04", 6}, {"TRK05", 7}, {"MON01", 2}, {"MON02", 2},
-    {"MON03", 2}, {"MON04", 2}, {"STK01", 2}, {"STA01", 3}, {"STA02", 3}, {"STA03", 3}, {"STA04", 3},
+    {"COD01", 1}, {"COD02", 1}, {"COD03", 1}, {"COD05", 1}, {"COD06", 1}, {"COD07", 1}, {"COD08", 1},
+    {"COD09", 1}, {"COD10", 1}, {"TRK01", 6}, {"TRK02", 6}, {"TRK03", 6}, {"TRK04", 6}, {"TRK05", 7},
+    {"MON01", 2}, {"MON02", 2}, {"MON03", 2}, {"MON04", 2}, {"STK01", 2}, {"STA01", 3}, {"STA02", 3},
+    {"STA03", 3}, {"STA04", 3}, {"ACC01", 4}, {"ACC02", 4}, {"ACC03", 4}, {"GLR", 5},
 };
 
 void choose(ui::Screen& s, const char* code) {

@@ -139,8 +139,8 @@ std::vector<TableDef> build() {
   t.push_back(data("DETAIL2", "Detail", "แฟ้มรายการรับเงิน", {{"DETAIL2", "INDENT+RECORD"}}, detailFields()));
   // The lines marked deleted one by one (not by their document's delete),
   // which an undelete of the document leaves marked.
-  t.push_back(data("DELLINE", "DelLine", "แฟ้มรายการที่สั่งลบ", {{"DELLINE", "INDENT+RECORD"}},
-                   {C("INDENT", 15), C("RECORD", 15)}));
+  t.push_back(
+      data("DELLINE", "DelLine", "แฟ้มรายการที่สั่งลบ", {{"DELLINE", "INDENT+RECORD"}}, {C("INDENT", 15), C("RECORD", 15)}));
   t.push_back(data("STOCK1", "Wdata", "แฟ้มข้อมูลการผลิต", {{"STOCK1", "DTOS(DATE)+TICKET"}},
                    {C("TICKET", 6), D("DATE"), C("INDENT", 15), C("REMARK1", kRemark), C("REMARK2", kRemark),
                     C("REMARK3", kRemark), C("STAFF", kStaff), N("PRINT", 2, 0)}));
@@ -202,15 +202,32 @@ const IndexDef& indexOf(const TableDef& t, int n) {
 
 std::vector<FieldDef> lineTableFields() { return {C("CODE", 200)}; }
 
+// The numbers of the report tables are wider than the amounts they come
+// from: a line holds any N 14.2 amount, a summary row a year's sums.
+static FieldDef reportNumber(const char* n) { return N(n, 16, 2); }
+
 std::vector<FieldDef> balanceWorkFields() {
-  return {C("TYPE", 10),    D("DATE"),          C("TICKET", 6),    C("COMPANY", 10), C("FARMER", 10),
-          C("PRODUCT", 10), C("WHOUSE", 10),    C("UNIT", 10),     N("QTY", 12, 2),  N("CASH", 12, 2),
-          N("DRCR", 12, 2), N("CHEQUE", 12, 2), N("BORROW", 12, 2)};
+  return {C("TYPE", 10),         D("DATE"),
+          C("TICKET", 6),        C("COMPANY", 10),
+          C("FARMER", 10),       C("PRODUCT", 10),
+          C("WHOUSE", 10),       C("UNIT", 10),
+          reportNumber("QTY"),   reportNumber("CASH"),
+          reportNumber("DRCR"),  reportNumber("CHEQUE"),
+          reportNumber("BORROW")};
 }
 
 std::vector<FieldDef> summaryWorkFields() {
-  return {C("CODE", 10),      C("DESCRIPT", 80), N("CASH", 12, 2),    N("DRCR", 12, 2),
-          N("CHEQUE", 12, 2), N("QTY", 12, 2),   N("BALANCE", 12, 2), N("BORROW", 12, 2)};
+  return {C("CODE", 10),          C("DESCRIPT", 80),   reportNumber("CASH"),    reportNumber("DRCR"),
+          reportNumber("CHEQUE"), reportNumber("QTY"), reportNumber("BALANCE"), reportNumber("BORROW")};
+}
+
+std::vector<FieldDef> stockCopyFields() {
+  return {C("CODE", 10), C("WHOUSE", 10), reportNumber("BALANCE"), reportNumber("BEGIN")};
+}
+
+std::vector<FieldDef> accountCopyFields() {
+  return {C("CODE", 10), reportNumber("BALANCE"), reportNumber("BORROW"), reportNumber("BEGIN"),
+          reportNumber("BBEGIN")};
 }
 
 std::vector<FieldDef> selectionWorkFields() {
@@ -226,6 +243,10 @@ const std::vector<WorkTableDef>& workTables() {
       {"D_", "detail", balanceWorkFields(), ""},
       {"D_", "detail", summaryWorkFields(), ""},
       {"T_", "DataSel", selectionWorkFields(), "dtos(Date)+Ticket"},
+      // Copies of the balance tables the account reports roll back.
+      {"S_", "stock", stockCopyFields(), "CODE+WHOUSE"},
+      {"AP_", "apacc", accountCopyFields(), "CODE"},
+      {"AR_", "aracc", accountCopyFields(), "CODE"},
   };
   return tables;
 }

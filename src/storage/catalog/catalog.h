@@ -55,17 +55,20 @@ std::vector<FieldDef> lineTableFields();      // "R_"/"P_" + user: Code C200
 std::vector<FieldDef> balanceWorkFields();    // "D_" + user, balance layout
 std::vector<FieldDef> summaryWorkFields();    // "D_" + user, summary layout
 std::vector<FieldDef> selectionWorkFields();  // "T_" + user, payment line selection
+std::vector<FieldDef> stockCopyFields();      // "S_" + user: STOCK's codes and balances
+std::vector<FieldDef> accountCopyFields();    // "AP_"/"AR_" + user: APACC's, ARACC's
 
 // A per-user work table: created by its owner each time, in the work
 // folder, named prefix + user code so that workstations do not collide.
 struct WorkTableDef {
-  std::string prefix;  // "R_", "P_", "D_", "T_"
-  std::string alias;   // "RepPrn", "DocPrn", "detail", "DataSel"
+  std::string prefix;  // "R_", "P_", "D_", "T_", "S_", "AP_", "AR_"
+  std::string alias;   // "RepPrn", "DocPrn", "detail", "DataSel", "stock", "apacc", "aracc"
   std::vector<FieldDef> fields;
   std::string indexKey;  // "" when it has none or its owner supplies one
 };
 // "R_" lines of a report definition, "P_" lines of a document template,
-// "D_" in the balance and in the summary layout, "T_" the payment selection.
+// "D_" in the balance and in the summary layout, "T_" the payment selection,
+// "S_", "AP_", "AR_" the account reports' copies of STOCK, APACC, ARACC.
 const std::vector<WorkTableDef>& workTables();
 // prefix + the trimmed user code; empty when the code could name another
 // folder or file (a separator, "..", a control byte) or is empty.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "documents/doc_fixture.h"
@@ -29,6 +30,15 @@ std::string readAll(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// An amount as TRANSFORM(n, "999,999,999.99") writes it, trimmed.
+std::string money(double n) {
+  std::string digits = QString::number(n, 'f', 2).toStdString();
+  const std::size_t first = digits[0] == '-' ? 1 : 0;
+  for (int i = static_cast<int>(digits.size()) - 6; i > static_cast<int>(first); i -= 3)
+    digits.insert(static_cast<std::size_t>(i), ",");
+  return digits;
 }
 
 class DemoReports : public ::testing::Test {
@@ -69,14 +79,15 @@ class DemoReports : public ::testing::Test {
     return out;
   }
 
-  // Prints `code` with its ranges open wide over the sample's days.
-  ReportResult print(const std::string& code, const std::string& name, DocumentOutput& out) {
+  // Prints `code` with its ranges open wide over the sample's days (or
+  // from `days` days ago).
+  ReportResult print(const std::string& code, const std::string& name, DocumentOutput& out, int days = 60) {
     auto r = prepareReport(code, name);
     if (!r) return {};
     if (!openReportTables(*r)) return {};
     const Date today = stationToday();
     setDefaultRanges(r->tables, today);
-    if (vars().get("CDAYBEG").isDate()) vars().set("CDAYBEG", Value::date(today - 60));
+    if (vars().get("CDAYBEG").isDate()) vars().set("CDAYBEG", Value::date(today - days));
     const ReportResult res = REPCREA(*r, out);
     areas().closeAll();
     return res;
@@ -107,7 +118,6 @@ TEST_F(DemoReports, EveryDefinitionPrintsTheSampleWithoutAnError) {
   ASSERT_GE(list.size(), 23u);
   int printed = 0;
   for (const auto& [code, name] : list) {
-    if (code == "ACC" || code == "GLR") continue;  // computed reports, not definition files alone
     SCOPED_TRACE(code);
     said.messages.clear();
     doc_test::RecordingOutput out;
@@ -123,6 +133,43 @@ TEST_F(DemoReports, EveryDefinitionPrintsTheSampleWithoutAnError) {
     }
   }
   EXPECT_GE(printed, 18);
+}
+
+// A statement over the last days ends each party on today's balance and
+// loan: the opening worked back from today plus the period's lines comes
+// to today again.
+TEST_F(DemoReports, StatementsCloseOnTodaysBalances) {
+  struct Case {
+    const char *code, *table, *prefix;
+  };
+  for (const Case& c : {Case{"ACC01", "APACC", "F"}, Case{"ACC02", "ARACC", "C"}}) {
+    SCOPED_TRACE(c.code);
+    doc_test::RecordingOutput out;
+    ASSERT_EQ(print(c.code, c.code, out, 8).outcome, ReportOutcome::Printed);
+    std::map<std::string, std::string> closing;  // party -> loan|balance as printed
+    std::string party;
+    for (const auto& page : out.pages()) {
+      const std::vector<std::string> t = doc_test::texts(page);
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].rfind(c.prefix, 0) == 0 && t[i].find("  ") != std::string::npos)
+          party = t[i].substr(0, t[i].find(' '));
+        if (t[i] == th("ยอดยกไป") && i + 2 < t.size()) closing[party] = t[i + 1] + "|" + t[i + 2];
+      }
+    }
+    ASSERT_GE(closing.size(), 2u);
+    ASSERT_TRUE(openCatalogTable(*findTable(c.table)));
+    WorkArea& a = areas().cur();
+    for (a.goTop(); !a.eof(); a.skip(1)) {
+      const auto at = closing.find(trim(a.field("CODE").text()));
+      if (at == closing.end()) continue;
+      EXPECT_EQ(at->second, th("เงินยืม ") + money(a.field("BORROW").number()) + "|" + money(a.field("BALANCE").number()))
+          << at->first;
+      closing.erase(at);
+    }
+    // A party without a balance row owes nothing.
+    for (const auto& [code, printed] : closing) EXPECT_EQ(printed, th("เงินยืม ") + "0.00|0.00") << code;
+    areas().closeAll();
+  }
 }
 
 TEST_F(DemoReports, PurchasesReportPdfReadsBackWithTicketsAndTotal) {

@@ -301,6 +301,58 @@ TEST_F(ReportScreen, CodeFieldsOpenThePickerOfTheirTableForAnUnknownCode) {
   }
 }
 
+// Forms 4 and 5 with the demo's account, stock card and summary
+// definitions: the rows of each form, then its report in the preview.
+TEST_F(ReportScreen, AccountAndSummaryFormsPrintToThePreview) {
+  addRecords("REPLIST", {{{"CODE", Value("ACC01")}, {"NAME", weighing_test::T("บัญชีผู้ขาย")}},
+                         {{"CODE", Value("ACC02")}, {"NAME", weighing_test::T("บัญชีลูกค้า")}},
+                         {{"CODE", Value("ACC03")}, {"NAME", weighing_test::T("บัญชีคุมสินค้า")}},
+                         {{"CODE", Value("GLR")}, {"NAME", weighing_test::T("สรุปยอด")}}});
+  addRecords("WDATA3", {{{"STAT", Value("2")},
+                         {"TICKET", Value("000002")},
+                         {"COMPANY", Value("C001")},
+                         {"PRODUCT", Value("P002")},
+                         {"WHOUSE", Value("W01")},
+                         {"DAYIN", Value::date(makeDate(2024, 3, 5))},
+                         {"QTY", Value(40.0)},
+                         {"AMOUNT", Value(490.0)},
+                         {"DRCR", Value(490.0)}}});
+  for (const char* code : {"ACC01", "ACC02", "ACC03", "GLR"})
+    std::filesystem::copy_file(std::string(WBSYS_SOURCE_DIR) + "/demo/reports/" + code + ".txt",
+                               root_ + "/tables/" + code + ".txt", std::filesystem::copy_options::overwrite_existing);
+  const std::vector<const char*> form4 = {"CCODBEG", "CCODEND", "CCOD2BEG", "CCOD2END",
+                                          "CPROBEG", "CPROEND", "CDAYBEG",  "CDAYEND"};
+  struct Case {
+    const char* code;
+    std::vector<const char*> fields;
+  };
+  const Case cases[] = {{"ACC01", form4}, {"ACC02", form4}, {"ACC03", form4}, {"GLR", {"CDAYBEG", "CDAYEND"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ui::Robot r;
+    std::vector<const char*> missing;
+    bool other = true, page = false, csv = false;
+    open(r, c.code);
+    r.step(title(kReportFormTitle), [&](ui::Screen& s) {
+      for (const char* f : form4)
+        if (s.has(u8(f)) != (std::find(c.fields.begin(), c.fields.end(), f) != c.fields.end())) missing.push_back(f);
+      other = s.has(u8("CDOCBEG"));
+      s.press(kOk);
+    });
+    r.step(previewOf(c.code), [&](ui::Screen& s) {
+      page = s.window()->findChild<QWidget*>(kPreviewPageName) != nullptr;
+      csv = s.enabled(u8(kSaveCsv));
+      s.press(u8("ปิด"));
+    });
+    runMain(r);
+    EXPECT_TRUE(missing.empty()) << (missing.empty() ? "" : missing.front());
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(page);
+    EXPECT_TRUE(csv);
+    EXPECT_TRUE(r.boxes().empty()) << toUtf8(r.boxes()[0].text);
+  }
+}
+
 TEST_F(ReportScreen, StopsWithItsMessage) {
   struct Case {
     const char* code;
