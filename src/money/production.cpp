@@ -89,7 +89,7 @@ void checkFits(const ProductLine& v, const ProductLine* replaced) {
   const DbfField& q = l.fields()[static_cast<std::size_t>(l.fieldIndex("QTY"))];
   if (!formatNumber(v.qty, q.width, q.decimals))
     raise(ErrorKind::WidthOverflow, "Quantity does not fit QTY", l.alias(), "SK1DTEDIT");
-  const KeyFields key = {{"CODE", upper(trimRight(v.code))}, {"WHOUSE", upper(trimRight(v.whouse))}};
+  const KeyFields key = stockRowOf(v);
   const double effect = stockEffect(v.unit, XROUND(v.qty, 3));
   WorkArea& s = balanceArea("Stock");
   const int before = areas().current();
