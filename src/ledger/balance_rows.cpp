@@ -1,5 +1,6 @@
 #include "balance_rows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -100,6 +101,16 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
   a.commit();
   a.unlock();
   return true;
+}
+
+void holdBalanceRows(std::string_view alias, std::vector<KeyFields> rows, const std::string& field) {
+  const WorkArea& a = balanceArea(alias);
+  std::vector<std::pair<std::string, KeyFields>> keyed;
+  for (KeyFields& r : rows) keyed.emplace_back(balanceKey(a, r), std::move(r));
+  std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+              keyed.end());
+  for (const auto& [key, r] : keyed) addToBalanceRow(alias, r, {{field, 0.0}}, true);
 }
 
 }  // namespace wb

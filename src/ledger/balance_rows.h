@@ -39,4 +39,12 @@ bool seekCode(WorkArea& a, std::string_view code);
 // created. The caller's current area is current again afterwards.
 bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas& deltas, bool create);
 
+// For a change that moves several rows of `alias` in one all-or-nothing
+// unit: locks the rows of `rows` in the order of their keys, creating
+// missing ones, and keeps them locked to the end of the unit (each is
+// written back with `field` unchanged, so the unit's journal keeps its
+// lock). Two units that take their rows this way first never each hold a
+// row the other waits for.
+void holdBalanceRows(std::string_view alias, std::vector<KeyFields> rows, const std::string& field);
+
 }  // namespace wb
