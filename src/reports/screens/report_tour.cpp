@@ -23,14 +23,14 @@ QString title(const char* cp874Utf8) { return ui::qs(th(cp874Utf8)).trimmed(); }
 struct TourReport {
   const char* code;
   int form;
-  bool hasData;  // the tour has made loans and borrowings by then; production stays empty
+  bool hasData;  // the tour has made loans, borrowings and a production run by then
 };
 
 constexpr TourReport kReports[] = {
-    {"COD01", 1, true}, {"COD02", 1, true}, {"COD03", 1, true}, {"COD05", 1, true},  {"COD06", 1, true},
-    {"COD07", 1, true}, {"COD08", 1, true}, {"COD09", 1, true}, {"COD10", 1, true},  {"TRK01", 6, true},
-    {"TRK02", 6, true}, {"TRK03", 6, true}, {"TRK04", 6, true}, {"TRK05", 7, true},  {"MON01", 2, true},
-    {"MON02", 2, true}, {"MON03", 2, true}, {"MON04", 2, true}, {"STK01", 2, false}, {"STA01", 3, true},
+    {"COD01", 1, true}, {"COD02", 1, true}, {"COD03", 1, true}, {"COD05", 1, true}, {"COD06", 1, true},
+    {"COD07", 1, true}, {"COD08", 1, true}, {"COD09", 1, true}, {"COD10", 1, true}, {"TRK01", 6, true},
+    {"TRK02", 6, true}, {"TRK03", 6, true}, {"TRK04", 6, true}, {"TRK05", 7, true}, {"MON01", 2, true},
+    {"MON02", 2, true}, {"MON03", 2, true}, {"MON04", 2, true}, {"STK01", 2, true}, {"STA01", 3, true},
     {"STA02", 3, true}, {"STA03", 3, true}, {"STA04", 3, true},
 };
 
