@@ -48,6 +48,10 @@ QString cell(ui::Screen& s, int row, int col) {
   return s.find<ui::Browse>(kLines)->model()->index(row, col).data().toString().trimmed();
 }
 
+QColor colour(ui::Screen& s, int row) {
+  return s.find<ui::Browse>(kLines)->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
+}
+
 class ProductionScreen : public MoneyTest {
  protected:
   void SetUp() override {
@@ -97,6 +101,7 @@ TEST_F(ProductionScreen, LinesMoveTheStockOfTheirProductAndWarehouse) {
   vars().set("CAUDITR", std::string("Y"));
   ui::Robot robot(20000);
   QString name, emptyName;
+  QColor markedColour, liveColour;
   struct Stock {
     double p1w1, p2w1, p1w2;
   };
@@ -142,6 +147,8 @@ TEST_F(ProductionScreen, LinesMoveTheStockOfTheirProductAndWarehouse) {
   robot.answer(kYes);
   robot.step(kScreen, [&](ui::Screen& s) {
     note();
+    markedColour = colour(s, 1);
+    liveColour = colour(s, 0);
     s.pickRow(kLines, 1);
     s.press(kEditLine);  // marked: refused before the editor opens
   });
@@ -183,6 +190,8 @@ TEST_F(ProductionScreen, LinesMoveTheStockOfTheirProductAndWarehouse) {
     EXPECT_EQ(after[i].p1w2, want[i].p1w2);
   }
   EXPECT_TRUE(boxSaid(robot, kMsgMarkedDeleted));
+  EXPECT_EQ(markedColour, QColor(255, 0, 0)) << "a marked line is listed in red";
+  EXPECT_EQ(liveColour, QColor(0, 0, 0));
   const std::vector<Row> lines = records("DETAIL3");
   ASSERT_EQ(lines.size(), 3u);
   for (const Row& l : lines) EXPECT_FALSE(l.at("*DELETED").logical());
