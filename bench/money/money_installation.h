@@ -2,7 +2,8 @@
 // An installation in a temporary folder for the money screens: 200,000
 // payments with 400,000 lines (two each), 200,000 purchases of which the
 // 2,000 of seller "F0001" are open on account (the first payment is
-// his), and 200,000 loan documents.
+// his), 200,000 loan documents, and 200,000 production documents with
+// 1,000,000 product lines (five each).
 
 #include <stdlib.h>
 
@@ -24,6 +25,7 @@ namespace wb::bench {
 constexpr std::uint32_t kDocuments = 200000;
 constexpr std::uint32_t kOpenItems = 2000;
 inline constexpr const char* kOpenParty = "F0001";
+constexpr std::uint32_t kProductLines = 5;  // a production document's
 
 class MoneyInstallation {
  public:
@@ -80,6 +82,32 @@ class MoneyInstallation {
     payments_ = true;
   }
 
+  // Production documents and their lines, once.
+  void production() {
+    if (production_) return;
+    fill("STOCK1", [](WorkArea& a, std::uint32_t i) {
+      a.setField("TICKET", Value(number(i)));
+      a.setField("DATE", Value::date(day(i)));
+      a.setField("REMARK1", Value("BENCH " + std::to_string(i)));
+      a.setField("INDENT", Value(key('S', i)));
+    });
+    fill(
+        "DETAIL3",
+        [](WorkArea& a, std::uint32_t i) {
+          const std::uint32_t doc = (i + kProductLines - 1) / kProductLines;
+          a.setField("INDENT", Value(key('S', doc)));
+          a.setField("RECORD", Value(key('P', i)));
+          a.setField("DOC_NO", Value(number(doc)));
+          a.setField("DOC_DATE", Value::date(day(doc)));
+          a.setField("CODE", Value("P" + std::to_string(100 + i % 50)));
+          a.setField("WHOUSE", Value("W0" + std::to_string(1 + i % 3)));
+          a.setField("UNIT", Value("KG"));
+          a.setField("QTY", Value(i % 2 ? 125.5 : -40.0));
+        },
+        kProductLines * kDocuments);
+    production_ = true;
+  }
+
   // Loan documents, once.
   void loans() {
     if (loans_) return;
@@ -127,7 +155,7 @@ class MoneyInstallation {
 
   std::string root_;
   RecordingPrompter quiet_;
-  bool payments_ = false, loans_ = false;
+  bool payments_ = false, loans_ = false, production_ = false;
 };
 
 inline MoneyInstallation& installation() {

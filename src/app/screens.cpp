@@ -6,6 +6,7 @@
 #include "money/screens/balance_lists.h"
 #include "money/screens/loan_screen.h"
 #include "money/screens/money_screen.h"
+#include "money/screens/production_screen.h"
 #include "reports/screens/report_screens.h"
 #include "shell/screens/commands.h"
 #include "users/screens/audit_list.h"
@@ -40,6 +41,7 @@ void attachScreens() {
       {"EDITPROC3", EDITPROC3},     {"EDITPROC4", EDITPROC4},     {"FGINDEX", FGINDEX},
       {"FGBACKUP1", FGBACKUP1},     {"FGBACKUP2", FGBACKUP2},     {"FGDELETE", FGDELETE},
       {"FGRESTORE1", FGRESTORE1},   {"FGRESTORE2", FGRESTORE2},   {"REPORT", REPORT},
+      {"SKPROC1", SKPROC1},
   };
   for (const Attachment& a : rows) setCommandAction(a.command, a.run);
 }

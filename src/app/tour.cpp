@@ -215,13 +215,9 @@ void Tour::mainWindowSteps(ui::Robot& r) {
       saved(saveWithMenu(s.window(), open, p), p);
       for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->hide();
     }
-    // A command without its screen in this version: its message.
-    s.clickAt(QStringLiteral("picture"), 360, 100);  // production
+    s.clickAt(QStringLiteral("picture"), 360, 100);  // the picture map opens production
   });
-  r.step([this](ui::Screen& s) {
-    take(s, "not-available");
-    s.press(u8("ตกลง"));
-  });
+  r.step(u8("ส่วนบันทึกข้อมูลการผลิต"), [](ui::Screen& s) { s.press(u8("ออกจากส่วนนี้")); });
   // The settings dialog, page by page.
   r.step(title, [](ui::Screen& s) { triggerMenu(s.window(), "กำหนดค่าระบบ", "กำหนดค่าระบบ"); });
   r.step(u8("ส่วนการกำหนดค่าตัวแปรต่างๆ"), [this](ui::Screen& s) {
@@ -263,8 +259,8 @@ void Tour::mainWindowSteps(ui::Robot& r) {
 
 // The screens of the feature folders, in the order the tour visits them:
 // each code table's browse and editor, a truck bought in and one of each
-// other weighing kind, a payment of the purchase and a receipt, the audit
-// list, the balance and order lists, file maintenance.
+// other weighing kind, a payment of the purchase and a receipt, the loans,
+// a production run, the audit list, the balance and order lists, file maintenance.
 void Tour::featureSteps(ui::Robot& r, const QString& title) {
   for (int n = 1; n <= 12; ++n) {
     const QByteArray name = codeTableTourName(n).toLatin1();
@@ -289,6 +285,7 @@ void Tour::featureSteps(ui::Robot& r, const QString& title) {
     std::fprintf(stderr, "wbsys --tour: wbsys-indicator was not found; the weighings are left out\n");
   }
   tourLoans(r, *this, title);
+  tourProduction(r, *this, title);
   tourAuditList(r, *this, title, auditCopy_);
   tourBalances(r, *this, title, [](QWidget* window, const char* item) { triggerMenu(window, "ส่วนข้อมูลทางบัญชี", item); });
   if (sample_ && printed_) tourReports(r, *this, title, sample_, *printed_);

@@ -121,4 +121,11 @@ void lockBalanceRows(std::string_view alias, const std::vector<KeyFields>& rows)
   }
 }
 
+void holdBalanceRows(std::string_view alias, const std::vector<KeyFields>& rows) {
+  lockBalanceRows(alias, rows);
+  // A missing row is made under the file lock; as the unit's append it
+  // stays locked too.
+  for (const KeyFields& r : rows) addToBalanceRow(alias, r, {}, true);
+}
+
 }  // namespace wb

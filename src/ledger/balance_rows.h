@@ -47,4 +47,9 @@ bool addToBalanceRow(std::string_view alias, const KeyFields& keys, const Deltas
 // while waiting for the other's. The caller's current area stays current.
 void lockBalanceRows(std::string_view alias, const std::vector<KeyFields>& rows);
 
+// As `lockBalanceRows`, and makes the rows that do not exist: a change that
+// moves several rows of `alias` in one all-or-nothing unit holds them all
+// before it moves any.
+void holdBalanceRows(std::string_view alias, const std::vector<KeyFields>& rows);
+
 }  // namespace wb

@@ -117,8 +117,7 @@ void production(int d) {
   const DbfField& f = stock.fields()[static_cast<std::size_t>(stock.fieldIndex("BALANCE"))];
   if (!formatNumber(effect, f.width, f.decimals))
     raise(ErrorKind::WidthOverflow, "Stock change does not fit BALANCE", stock.alias(), "UPSTATUS");
-  addToBalanceRow("Stock", {{"CODE", text(line, "CODE")}, {"WHOUSE", text(line, "WHOUSE")}}, {{"BALANCE", effect}},
-                  true);
+  addToBalanceRow("Stock", stockRowOf(line), {{"BALANCE", effect}}, true);
 }
 
 }  // namespace
@@ -134,6 +133,8 @@ double stockEffect(std::string_view unit, double qty) {
   }
   return XROUND(qty * rate, 2);
 }
+
+KeyFields stockRowOf(const WorkArea& line) { return {{"CODE", text(line, "CODE")}, {"WHOUSE", text(line, "WHOUSE")}}; }
 
 void UPSTATUS(std::string_view kindCode, int direction, bool quiet) {
   const std::string kind = upper(trimRight(kindCode));

@@ -33,6 +33,8 @@
 
 #include <string_view>
 
+#include "balance_rows.h"
+
 namespace wb {
 
 void UPSTATUS(std::string_view kind, int direction, bool quiet = false);
@@ -42,6 +44,9 @@ void UPSTATUS(std::string_view kind, int direction, bool quiet = false);
 // BALANCE's 2 decimals so that taking a line out and putting it back are
 // exact mirrors.
 double stockEffect(std::string_view unit, double qty);
+
+// The Stock row (product and warehouse) of `line`, a production line.
+KeyFields stockRowOf(const WorkArea& line);
 
 // Messages (UTF-8).
 inline constexpr const char* kMsgOrderMissing = "ไม่พบข้อมูลใบสั่งซื้อ เลขที่:";

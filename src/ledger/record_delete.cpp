@@ -89,6 +89,15 @@ void PDELETE(std::string_view kindCode) {
     const bool balances = kind != "STK01" && (!weighing || seen.stat == "2");
     const std::string indent = w.fieldIndex("INDENT") >= 0 ? w.field("INDENT").text() : std::string();
     const std::string detail = hasLines(kind) ? detailCode(kind) : std::string();
+    if (detail == "STK_1") {
+      // The lines of one document may share stock rows with another's
+      // lines in any order: the rows are taken in key order first.
+      std::vector<KeyFields> rows;
+      forEachLine(indent, false, [&](WorkArea& line) {
+        if (undelete ? line.deleted() && !markedOnItsOwn(line) : !line.deleted()) rows.push_back(stockRowOf(line));
+      });
+      holdBalanceRows("Stock", rows);
+    }
     if (undelete) {
       w.recall();
       w.commit();

@@ -117,7 +117,7 @@ void storeTotal(double total) {
   withRecordLock(d, [&] { d.setField("AMOUNT", Value(total)); });
 }
 
-bool lockLiveDocument() {
+bool lockLiveDocument(const char* title) {
   WorkArea& d = wdataArea();
   const std::uint32_t recno = d.recno();
   if (!d.eof() && REC_LOCK(0)) {
@@ -125,7 +125,7 @@ bool lockLiveDocument() {
     if (!d.eof() && !d.deleted()) return true;
     d.unlock();
   }
-  prompter().alert(th(kMsgChangedElsewhere), th(kTitleNotAllowed));
+  prompter().alert(th(kMsgChangedElsewhere), th(title));
   return false;
 }
 

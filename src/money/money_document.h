@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ledger/record_guard.h"
+
 namespace wb {
 
 class WorkArea;
@@ -66,8 +68,9 @@ LineTotal liveLineTotal(const std::string& indent);
 void storeTotal(double total);
 
 // Locks the current document and reads it again; false (after the
-// message) when it is gone or marked deleted. The lock stays with the caller.
-bool lockLiveDocument();
+// message, under `title`) when it is gone or marked deleted. The lock stays
+// with the caller.
+bool lockLiveDocument(const char* title = kTitleNotAllowed);
 
 // The line table of the open screen ("Detail").
 WorkArea& lineArea();

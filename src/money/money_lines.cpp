@@ -252,15 +252,18 @@ bool switchLine(std::string_view detailCode, const LineValues& seen, bool seenDe
   WorkArea& l = lineArea();
   if (d.eof() || l.eof()) return false;
   const std::uint32_t line = l.recno();
+  // Production refuses under its own save title, the money documents under
+  // theirs.
+  const char* refusalTitle = money ? kTitleNotAllowed : kTitleSave;
   // The line, the document's total and the balance rows go together or
   // not at all.
   Transaction unit;
-  if (!lockLiveDocument()) return false;
+  if (!lockLiveDocument(refusalTitle)) return false;
   areas().select(l.number());
   l.goTo(line);
   if (l.eof() || !REC_LOCK(0) || l.deleted() != seenDeleted || !sameLine(currentLineValues(), seen)) {
     releaseAll();
-    prompter().alert(th(kMsgChangedElsewhere), th(kTitleNotAllowed));
+    prompter().alert(th(kMsgChangedElsewhere), th(refusalTitle));
     return false;
   }
   const std::string indent = l.field("INDENT").text(), record = l.field("RECORD").text();

@@ -81,6 +81,23 @@ void releaseAll() {
   wdataArea().unlock();
 }
 
+KeyFields stockRowOf(const ProductLine& v) {
+  return {{"CODE", upper(trimRight(v.code))}, {"WHOUSE", upper(trimRight(v.whouse))}};
+}
+
+// The row a line is about to move is made before the unit when missing (an
+// empty row changes no balance): made inside, it would need the table's
+// file lock while the unit holds other rows.
+void makeStockRow(const ProductLine& v) {
+  WorkArea& s = balanceArea("Stock");
+  const KeyFields key = stockRowOf(v);
+  const int before = areas().current();
+  areas().select(s.number());
+  const bool found = s.seek(Value(balanceKey(s, key)));
+  areas().select(before);
+  if (!found) addToBalanceRow("Stock", key, {}, true);
+}
+
 // A quantity that QTY, as the table on disk has it, cannot hold, or a stock
 // change or resulting balance that BALANCE cannot: a run-time error before
 // anything is written. `replaced` is the line an edit takes out first.
@@ -89,7 +106,7 @@ void checkFits(const ProductLine& v, const ProductLine* replaced) {
   const DbfField& q = l.fields()[static_cast<std::size_t>(l.fieldIndex("QTY"))];
   if (!formatNumber(v.qty, q.width, q.decimals))
     raise(ErrorKind::WidthOverflow, "Quantity does not fit QTY", l.alias(), "SK1DTEDIT");
-  const KeyFields key = {{"CODE", upper(trimRight(v.code))}, {"WHOUSE", upper(trimRight(v.whouse))}};
+  const KeyFields key = stockRowOf(v);
   const double effect = stockEffect(v.unit, XROUND(v.qty, 3));
   WorkArea& s = balanceArea("Stock");
   const int before = areas().current();
@@ -138,7 +155,7 @@ std::vector<MoneyTable> productionTables() {
 std::vector<std::string> productionScreenVariables() {
   return {"CTICKET",   "CDATE",    "CREMARK1",   "CREMARK2", "CREMARK3", "CREMNAME1", "CREMNAME2",
           "CREMNAME3", "NITEM",    "CTRUSLEVEL", "LAPPEND",  "CPOS",     "CSTATUS",   "CPOSITION",
-          "CDCODE",    "CDWHOUSE", "CDUNIT",     "CDQTY",    kStepVar};
+          "CDCODE",    "CDWHOUSE", "CDUNIT",     "CDQTY",    "CDNAME",   kStepVar};
 }
 
 bool openProductionScreen(int level) {
@@ -312,6 +329,7 @@ bool addProductLine(const ProductLine& v) {
   WorkArea& d = wdataArea();
   if (d.eof() || !productLineComplete(v)) return false;
   checkFits(v, nullptr);
+  makeStockRow(v);
   // The line and its stock change go together or not at all.
   Transaction unit;
   if (!lockLiveProduction()) return false;
@@ -343,6 +361,7 @@ bool editProductLine(const ProductLine& seen, const ProductLine& v) {
   if (d.eof() || !productLineEditable() || !productLineComplete(v)) return false;
   checkFits(v, &seen);
   const std::uint32_t line = l.recno();
+  makeStockRow(v);
   // Undo, rewrite and apply go together or not at all.
   Transaction unit;
   if (!lockLiveProduction()) return false;
@@ -353,6 +372,7 @@ bool editProductLine(const ProductLine& seen, const ProductLine& v) {
     changedElsewhere();
     return false;
   }
+  holdBalanceRows("Stock", {stockRowOf(l), stockRowOf(v)});
   VarStore& vs = vars();
   vs.set("CDCODE", Value(upper(trimRight(v.code))));
   vs.set("CDWHOUSE", Value(upper(trimRight(v.whouse))));

@@ -11,7 +11,10 @@
 #include "money/production.h"
 #include "money_fixture.h"
 #include "shell/core/number_helpers.h"
+#include "shell/core/screen_guard.h"
 #include "stations.h"
+#include "storage/core/prompter.h"
+#include "storage/core/text.h"
 
 namespace wb {
 namespace {
@@ -36,12 +39,26 @@ void goToLine(std::uint32_t recno, int n) {
   }
 }
 
-// Hangs: units that touch several stock rows (an edit that moves a line,
-// a delete or undelete of a document) lock them in the order of their
-// lines, so two such units can each wait for a row the other holds. Run it
-// with --gtest_also_run_disabled_tests once the rows are locked in key
-// order.
-TEST_F(ProductionStations, DISABLED_StockRowsEqualTheLiveLinesOfLiveDocuments) {
+// The operator's press, again while the change was refused because another
+// station kept a record it needed (the change was undone whole), on the
+// same document and line.
+template <class F>
+void pressAgainWhileInUse(F&& press) {
+  auto& said = dynamic_cast<RecordingPrompter&>(prompter());
+  const std::uint32_t document = wdataArea().recno(), line = lineArea().recno();
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (attempt > 0) {
+      wdataArea().goTo(document);
+      lineArea().goTo(line);
+    }
+    const std::size_t before = said.messages.size();
+    guardedAction(press);
+    if (said.messages.size() == before || said.messages.back().text != th(kMsgInUseElsewhere)) return;
+  }
+  ADD_FAILURE() << "still in use after 50 presses";
+}
+
+TEST_F(ProductionStations, StockRowsEqualTheLiveLinesOfLiveDocuments) {
   constexpr int kStations = 4, kSteps = 40, kDocuments = 3;
   addRecords("UNIT", {{{"CODE", Value("SACK")}, {"NAME", Value("SACK")}, {"RATE", Value(50.0)}}});
   addRecords("STOCK", {{{"CODE", Value("P001")}, {"WHOUSE", Value("W01")}, {"BALANCE", Value(0.0)}}});
@@ -71,15 +88,22 @@ TEST_F(ProductionStations, DISABLED_StockRowsEqualTheLiveLinesOfLiveDocuments) {
           const ProductLine v{products[next(2)], whouses[next(3)], units[next(4)], qtys[next(5)]};
           switch (next(6)) {
             case 0:
-            case 1: addProductLine(v); break;
+            case 1: pressAgainWhileInUse([&] { addProductLine(v); }); break;
             case 2:
-              if (!lineArea().eof() && !lineArea().deleted()) editProductLine(currentProductLine(), v);
+              if (!lineArea().eof() && !lineArea().deleted()) {
+                const ProductLine seen = currentProductLine();
+                pressAgainWhileInUse([&] { editProductLine(seen, v); });
+              }
               break;
             case 3:
             case 4:
-              if (!lineArea().eof()) MNDTDELE("STK_1");
+              if (!lineArea().eof()) pressAgainWhileInUse([] { MNDTDELE("STK_1"); });
               break;
-            default: wdataArea(); PDELETE("STK01");
+            default:
+              pressAgainWhileInUse([] {
+                wdataArea();
+                PDELETE("STK01");
+              });
           }
         }
         return 0;

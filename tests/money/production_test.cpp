@@ -7,6 +7,7 @@
 #include "ledger/record_guard.h"
 #include "ledger/screen_step.h"
 #include "money_fixture.h"
+#include "shell/core/screen_guard.h"
 #include "storage/core/error.h"
 #include "weighing/core/step.h"
 
@@ -205,7 +206,11 @@ TEST_F(Production, ChangesToADocumentDeletedElsewhereAreRefused) {
   EXPECT_FALSE(editProductLine(shown, line("P001", "W01", "KG", 1)));
   EXPECT_FALSE(switchCurrent());
   int refusals = 0;
-  for (const auto& m : said.messages) refusals += m.text == th(kMsgChangedElsewhere);
+  for (const auto& m : said.messages) {
+    if (m.text != th(kMsgChangedElsewhere)) continue;
+    ++refusals;
+    EXPECT_EQ(m.title, th(kTitleSave)) << "every refusal under the production's save title";
+  }
   EXPECT_EQ(refusals, 4) << messages();
   EXPECT_EQ(records("DETAIL3").size(), 1u);
   EXPECT_EQ(stock("P001", "W01"), 3);

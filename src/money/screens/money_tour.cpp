@@ -2,6 +2,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <iterator>
+#include <utility>
 
 #include "money/money_document.h"
 #include "storage/core/text.h"
@@ -154,6 +156,45 @@ void tourLoans(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle) {
   r.step(question, [](ui::Screen& s) { s.press(u8("ไม่ใช่")); });
   r.step(borrowings, [&camera, leave](ui::Screen& s) {
     camera.take(s, "borrowing");
+    s.press(leave);
+  });
+}
+
+void tourProduction(ui::Robot& r, ui::TourCamera& camera, const QString& mainTitle) {
+  const QString production = u8("ส่วนบันทึกข้อมูลการผลิต");
+  const QString editor = u8("เพิ่มรายการใหม่");
+  const QString add = u8("เพิ่มข้อมูลใหม่"), save = u8("บันทึกข้อมูล");
+  const QString print = u8("พิมพ์เอกสารนี้"), leave = u8("ออกจากส่วนนี้");
+  const struct {
+    const char *code, *whouse, *unit, *qty;
+  } lines[] = {{"P002", "W01", "KG", "-1000"}, {"P005", "W02", "SACK", "12"}};
+
+  r.step(mainTitle, [](ui::Screen& s) { openFromMenu(s, "บันทึกข้อมูลการผลิต"); });
+  r.step(production, [=](ui::Screen& s) { s.press(add); });
+  r.step(production, [=](ui::Screen& s) {
+    s.type(QStringLiteral("CREMARK1"), u8("สีข้าวเปลือกเจ้าเป็นข้าวสาร"));
+    s.leave(QStringLiteral("CREMARK1"));
+    s.type(QStringLiteral("CREMARK2"), u8("โรงสี 1 กะเช้า"));
+    s.press(save);
+  });
+  r.step(production, [](ui::Screen& s) { s.press(u8("เ&พิ่ม")); });
+  for (const auto& l : lines) {
+    const bool last = &l == &lines[std::size(lines) - 1];
+    r.step(editor, [&camera, l, last](ui::Screen& s) {
+      const std::pair<const char*, const char*> fields[] = {
+          {"CDCODE", l.code}, {"CDWHOUSE", l.whouse}, {"CDUNIT", l.unit}, {"CDQTY", l.qty}};
+      for (const auto& [var, value] : fields) {
+        s.type(QString::fromLatin1(var), QString::fromLatin1(value));
+        s.leave(QString::fromLatin1(var));
+      }
+      if (last) camera.take(s, "production-line");
+      s.press(u8("&บันทึก"));
+    });
+  }
+  r.step(editor, [](ui::Screen& s) { s.press(u8("&ยกเลิก")); });  // the next line's editor
+  r.step(production, [&camera, print, leave](ui::Screen& s) {
+    camera.take(s, "production");
+    s.press(print);
     s.press(leave);
   });
 }

@@ -24,4 +24,9 @@ void tourMoney(ui::Robot& robot, ui::TourCamera& camera, const QString& mainTitl
 // "C001". Same start and end as tourMoney.
 void tourLoans(ui::Robot& robot, ui::TourCamera& camera, const QString& mainTitle);
 
+// The production screen: a milling run taking paddy "P002" out of
+// warehouse "W01" and putting rice "P005" in sacks into "W02", with the
+// line editor, printed as "Stock1". Same start and end as tourMoney.
+void tourProduction(ui::Robot& robot, ui::TourCamera& camera, const QString& mainTitle);
+
 }  // namespace wb
