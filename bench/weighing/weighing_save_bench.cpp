@@ -63,6 +63,7 @@ class SyncCounter : public FileSystem {
     return real().lockRange(fd, s, l, k, w);
   }
   int lockWhole(int fd, bool exclusive) override { return real().lockWhole(fd, exclusive); }
+  std::unique_ptr<FileView> view(int fd, std::uint64_t n) override { return real().view(fd, n); }
   bool localTime(std::int64_t t, std::tm& out) override { return real().localTime(t, out); }
 
  private:

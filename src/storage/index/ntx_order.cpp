@@ -565,14 +565,15 @@ std::uint32_t NtxOrder::count() {
 }
 
 void NtxOrder::startSync() {
-  if (opts_.readOnly) return;
+  if (opts_.readOnly || !unsynced_) return;
   // Only a head start for sync(), which reports any failure.
   (void)fileSystem().startSync(fd_);
 }
 
 void NtxOrder::sync() {
-  if (opts_.readOnly) return;
+  if (opts_.readOnly || !unsynced_) return;
   if (fileSystem().sync(fd_, true) != 0) ioError("Sync");
+  unsynced_ = false;
 }
 
 }  // namespace wb

@@ -211,6 +211,9 @@ class NtxOrder final : public Order {
   std::uint64_t fileSize_ = 0;
   // Changes of the current update call, staged in the cache.
   std::set<std::uint32_t> dirty_;
+  // Written since the last sync: an order nothing was written to is not
+  // synced again at every commit of its table.
+  bool unsynced_ = false;
   std::uint64_t allocEnd_ = 0;  // end of the file with the pages taken
 
   // Pages by number (offset / 1,024): a lookup is one index. A page read

@@ -107,6 +107,7 @@ void NtxOrder::stage(Txn& t) {
 
 void NtxOrder::flush() {
   if (dirty_.empty()) return;  // nothing changed: the counter stays
+  unsynced_ = true;
   // Runs of neighbouring pages go out in one call.
   std::vector<WriteBuffer> iov;
   auto it = dirty_.begin();

@@ -17,6 +17,7 @@
 #include "storage/index/ntx_order.h"
 #include "storage/picture/picture.h"
 #include "storage/table/work_areas.h"
+#include "support/faulty_file_system.h"
 #include "test_support.h"
 
 namespace wb {
@@ -117,6 +118,29 @@ TEST_F(NtxIntegration, AppendAndKeyChangeMaintainEveryOpenOrder) {
   w.cur().orderListAdd(dir / "WDATA12");
   EXPECT_TRUE(w.cur().seek(Value("20300102")));
   EXPECT_EQ(w.cur().recno(), 2995u);
+}
+
+// A commit makes durable what it wrote: the table, and of its orders only
+// those whose keys changed since their last sync.
+TEST_F(NtxIntegration, ACommitSyncsOnlyTheOrdersItWrote) {
+  for (const char* f : {"WDATA1.DBF", "WDATA1.NTX", "WDATA12.NTX", "WDATA13.NTX"}) copyFile(peer(f), dir / f);
+  ASSERT_TRUE(w.open(dir / "WDATA1", "wdata"));
+  WorkArea& a = w.cur();
+  for (const char* n : {"WDATA1", "WDATA12", "WDATA13"}) a.orderListAdd(dir / n);
+  test::FaultyFileSystem counting;
+  ScopedFileSystem installed(counting);
+  a.goTo(5);
+  ASSERT_TRUE(a.lockRecord());
+  a.setField("QTY", Value(a.field("QTY").number() + 1));  // in no key
+  w.commitAll();
+  EXPECT_EQ(counting.syncs(), 1);
+  a.setField("COMPANY", Value("CNEW"));  // the key of the third order only
+  w.commitAll();
+  w.unlockAll();
+  EXPECT_EQ(counting.syncs(), 3);
+  a.setOrder(3);
+  EXPECT_TRUE(a.seek(Value("CNEW")));
+  EXPECT_EQ(a.recno(), 5u);
 }
 
 TEST_F(NtxIntegration, CreateIndexAndPack) {

@@ -140,10 +140,10 @@ TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
   ASSERT_TRUE(saveStep(1).saved);  // entry 2
   ASSERT_EQ(startStep(1, false, plate(std::nullopt)), kStepEdit);
   vars().set("CWOUT", Value(4000.0));
-  ASSERT_TRUE(saveStep(1).saved);                              // edited: the log keeps 4560
+  ASSERT_TRUE(saveStep(1).saved);                             // edited: the log keeps 4560
   ASSERT_TRUE(weighIn(1, "70-0002", Header{}, 13000).saved);  // 000002: entry 3
   ASSERT_TRUE(startWeighOut(1, "70-0002", 5000));
-  ASSERT_TRUE(saveStep(1).saved);                              // entry 4
+  ASSERT_TRUE(saveStep(1).saved);                             // entry 4
   ASSERT_TRUE(weighIn(1, "70-0003", Header{}, 14000).saved);  // 000003 waiting: entry 5
   ASSERT_TRUE(weighIn(1, "70-0004", Header{}, 15000).saved);  // 000004 waiting: entry 6
 
@@ -157,7 +157,8 @@ TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
   rows.unlock();
   closeWeighingScreen(1);
   // A finished weighing written into the table, past the save.
-  addRecords("WDATA1", {{{"STAT", Value("2")}, {"TICKET", Value("000009")}, {"WIN", Value(8000)}, {"WOUT", Value(3000)}}});
+  addRecords("WDATA1",
+             {{{"STAT", Value("2")}, {"TICKET", Value("000009")}, {"WIN", Value(8000)}, {"WOUT", Value(3000)}}});
   // Entry 6 (000004's weigh-in) cut from the end of the log.
   std::string content;
   ASSERT_TRUE(readWeightLog(weightLogPath(), content));
@@ -174,11 +175,10 @@ TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
     return std::string(weighing) + " " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(entry) + " " +
            logged;
   };
-  EXPECT_EQ(found, (std::vector<std::string>{row("TRK01-000001 OUT", K::WeightDiffers, 2, "4560"),
-                                             row("TRK01-000002 IN", K::OtherWeighing, 1, "12000"),
-                                             row("TRK01-000004 IN", K::NotInLog, 6, ""),
-                                             row("TRK01-000009 IN", K::NoNumber, 0, ""),
-                                             row("TRK01-000009 OUT", K::NoNumber, 0, "")}));
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       row("TRK01-000001 OUT", K::WeightDiffers, 2, "4560"),
+                       row("TRK01-000002 IN", K::OtherWeighing, 1, "12000"), row("TRK01-000004 IN", K::NotInLog, 6, ""),
+                       row("TRK01-000009 IN", K::NoNumber, 0, ""), row("TRK01-000009 OUT", K::NoNumber, 0, "")}));
   EXPECT_EQ(check.weighings(), 5u);
 }
 
@@ -252,6 +252,7 @@ class SyncCounter : public FileSystem {
     return real().lockRange(fd, s, l, k, w);
   }
   int lockWhole(int fd, bool exclusive) override { return real().lockWhole(fd, exclusive); }
+  std::unique_ptr<FileView> view(int fd, std::uint64_t n) override { return real().view(fd, n); }
   bool localTime(std::int64_t t, std::tm& out) override { return real().localTime(t, out); }
 
  private:
