@@ -21,12 +21,14 @@ const QColor kBrightRed(255, 0, 0);
 
 constexpr int kSearchList = 8;
 
+// The line list's columns fit the list (256 wide, less its scroll bar), as
+// the payments' do: the quantity is never out of sight.
 std::vector<ui::BrowseColumn> lineColumns() {
-  return {{th("  รหัสสินค้า"), "CODE", 100},
-          {th("  รายการสินค้า"), "Product->NAME", 140},
-          {th("  คลังสินค้า"), "WHOUSE", 100},
-          {th("หน่วยนับ"), "UNIT", 100},
-          {th("จำนวน  "), "TRANSFORM(QTY,'999,999,999.999')", 100, Qt::AlignRight}};
+  return {{th("  รหัสสินค้า"), "CODE", 40},
+          {th("  รายการสินค้า"), "Product->NAME", 74},
+          {th("  คลังสินค้า"), "WHOUSE", 36},
+          {th("หน่วยนับ"), "UNIT", 30},
+          {th("จำนวน  "), "TRANSFORM(QTY,'999,999,999.999')", 60, Qt::AlignRight}};
 }
 
 DocumentActions productionActions() {
