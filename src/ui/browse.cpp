@@ -46,7 +46,17 @@ class BrowseModel : public QAbstractTableModel {
     if (!index.isValid()) return {};
     const auto& col = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
-      case Qt::DisplayRole: return qs(source_.cellText(index.row(), col, index.column()));
+      case Qt::DisplayRole: {
+        // The blanks that pad a field to its width would only make a
+        // left-aligned name look cut off ("…") where it fits.
+        QString text = qs(source_.cellText(index.row(), col, index.column()));
+        if (!(col.align & Qt::AlignRight)) {
+          qsizetype end = text.size();
+          while (end > 0 && text[end - 1] == u' ') --end;
+          text.truncate(end);
+        }
+        return text;
+      }
       case Qt::ForegroundRole: {
         QColor c = source_.rowColours(index.row()).text;
         return c.isValid() ? QVariant(c) : QVariant();
