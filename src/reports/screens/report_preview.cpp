@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
@@ -61,7 +63,11 @@ class ReportPreviewDialog : public QDialog {
     setWindowTitle(ui::qs(th(kPreviewTitle) + (title.empty() ? std::string() : " - " + title)));
     setFont(ui::screenFont());
     setModal(true);
-    resize(900, 700);
+    // Wide enough for a whole line of the page where the screen allows, so
+    // that a report's right-hand columns need no scrolling.
+    const QRect room = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 900, 700);
+    resize(std::clamp(width + 60, 900, std::max(900, room.width())), std::clamp(room.height() - 40, 700, 1000));
     auto* buttons = new QHBoxLayout;
     auto add = [&](const std::string& caption, auto fn, bool on = true) {
       auto* b = new QPushButton(ui::qs(caption), this);
