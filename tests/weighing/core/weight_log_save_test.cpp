@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/core/file_system.h"
+#include "support/sync_counter.h"
 #include "weigh_driver.h"
 #include "weighing/core/screen_tables.h"
 #include "weighing/core/step.h"
@@ -203,62 +204,7 @@ TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
   EXPECT_NE(said.messages[0].text.find(th(kMsgWeightLogCallAdmin)), std::string::npos) << "the administrator mends it";
 }
 
-// The real file system, counting the syncs of each file by its name.
-class SyncCounter : public FileSystem {
- public:
-  std::map<std::string, int> syncs;  // file name (no folder) -> syncs
-
-  int open(const std::string& path, unsigned flags, unsigned permissions) override {
-    const int fd = real().open(path, flags, permissions);
-    if (fd >= 0) names_[fd] = path.substr(path.find_last_of('/') + 1);
-    return fd;
-  }
-  int createTemporary(std::string& pattern) override {
-    const int fd = real().createTemporary(pattern);
-    if (fd >= 0) names_[fd] = "(temporary)";
-    return fd;
-  }
-  int close(int fd) override { return real().close(fd); }
-  std::int64_t read(int fd, void* d, std::size_t n, std::uint64_t at) override { return real().read(fd, d, n, at); }
-  std::int64_t write(int fd, const void* d, std::size_t n, std::uint64_t at) override {
-    return real().write(fd, d, n, at);
-  }
-  std::int64_t writeGather(int fd, std::span<const WriteBuffer> b, std::uint64_t at) override {
-    return real().writeGather(fd, b, at);
-  }
-  int sync(int fd, bool dataOnly) override {
-    std::string& name = names_[fd];
-    if (name.empty()) {
-      // Opened before the counter was installed.
-      std::error_code ec;
-      name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
-    }
-    ++syncs[name];
-    return real().sync(fd, dataOnly);
-  }
-  int startSync(int fd) override { return real().startSync(fd); }
-  int syncFolder(const std::string& folder) override {
-    ++syncs["(folder)"];
-    return real().syncFolder(folder);
-  }
-  int rename(const std::string& from, const std::string& to) override { return real().rename(from, to); }
-  int remove(const std::string& path) override { return real().remove(path); }
-  int truncate(int fd, std::uint64_t size) override { return real().truncate(fd, size); }
-  int setPermissions(int fd, unsigned p) override { return real().setPermissions(fd, p); }
-  int status(const std::string& path, FileStatus& out) override { return real().status(path, out); }
-  int statusOf(int fd, FileStatus& out) override { return real().statusOf(fd, out); }
-  bool list(const std::string& folder, std::vector<std::string>& names) override { return real().list(folder, names); }
-  int lockRange(int fd, std::uint64_t s, std::uint64_t l, RangeLock k, bool w) override {
-    return real().lockRange(fd, s, l, k, w);
-  }
-  int lockWhole(int fd, bool exclusive) override { return real().lockWhole(fd, exclusive); }
-  std::unique_ptr<FileView> view(int fd, std::uint64_t n) override { return real().view(fd, n); }
-  bool localTime(std::int64_t t, std::tm& out) override { return real().localTime(t, out); }
-
- private:
-  static FileSystem& real() { return posixFileSystem(); }
-  std::map<int, std::string> names_;
-};
+using test::SyncCounter;
 
 // Each saved weight costs the log one sync (the first entry's file
 // creation aside); an edit costs it none.
