@@ -1,9 +1,8 @@
 // A weighing's saves as a station makes them, weigh-in then weigh-out,
 // over a purchase table of 200,000 weighings: the wall time of each save
 // and its syncs, counted by file. The counters give the syncs of one
-// weigh-in plus one weigh-out: in all, of the weight log, and of its entry
-// numbers (WLOGNO's table and index; the journal's notes for WLOGNO are in
-// "journal" with the others').
+// weigh-in plus one weigh-out: in all, of the weight log and of the
+// journal.
 
 #include <benchmark/benchmark.h>
 
@@ -76,15 +75,11 @@ void BM_WeighInAndOut(benchmark::State& state) {
     ++saves;
   }
   closeWeighingScreen(1);
-  std::uint64_t all = 0, numbers = 0;
-  for (const auto& [file, n] : counter.syncs) {
-    all += n;
-    if (file.rfind("WLOGNO.", 0) == 0) numbers += n;
-  }
+  std::uint64_t all = 0;
+  for (const auto& [file, n] : counter.syncs) all += n;
   const double pairs = saves ? static_cast<double>(saves) : 1;
   state.counters["syncs"] = static_cast<double>(all) / pairs;
   state.counters["log_syncs"] = static_cast<double>(counter.syncs["WEIGHT.LOG"]) / pairs;
-  state.counters["wlogno_syncs"] = static_cast<double>(numbers) / pairs;
   state.counters["journal_syncs"] = static_cast<double>(counter.syncs["journal"]) / pairs;
 }
 BENCHMARK(BM_WeighInAndOut)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();

@@ -100,10 +100,8 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The weight log and its entry numbers (WLOGNO), whole, beside the balance
-// tables. The numbers are copied first: the log only grows, so every
-// number in the copy names an entry of the copied log. The log is copied
-// under its append lock, so no entry is half in it. Counts the entries.
+// The weight log, whole, beside the balance tables, copied under its
+// append lock so that no entry is half in it. Counts the entries.
 StepOutcome backupWeightLog(const std::string& data, const std::string& backup) {
   StepOutcome o;
   o.table = kWeightLogName;
@@ -114,12 +112,6 @@ StepOutcome backupWeightLog(const std::string& data, const std::string& backup) 
       o.result = StepResult::Declined;
       return o;
     }
-  }
-  const std::string numbers = resolvePath(data + kWeightNumbersTable, ".DBF");
-  if (maintenanceFileExists(numbers) && !copyWhole(numbers, resolvePath(backup + kWeightNumbersTable, ".DBF"))) {
-    say(th(kMsgCannotOpenFile) + numbers + th(kMsgCannotOpenEnd));
-    o.result = StepResult::CannotOpen;
-    return o;
   }
   WeightLogLock lock(log, false);
   if (!lock.held()) {

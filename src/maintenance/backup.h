@@ -30,8 +30,8 @@ std::string backupNameProblem(std::string_view name);
 StepOutcome BACKLOOP(const std::string& source, const std::string& target, TableMode mode, const DateRange& range);
 
 // The thirteen tables of `range` as CDRV3 + name + suffix, then the four
-// balance tables whole, then (when the station has one) the weight log
-// with its entry numbers, whole, as CDRV3 + "WEIGHT.LOG" and "WLOGNO.DBF";
+// balance tables whole, then (when the station has one) the weight log,
+// whole, as CDRV3 + "WEIGHT.LOG";
 // hot journals are recovered first. Each step writes its audit entry
 // ("FGBACKUP"). Nothing is done (no steps) unless backupNameProblem(name)
 // is "" and range.from <= range.to.

@@ -21,8 +21,6 @@ namespace wb {
 inline constexpr std::string_view kWeightLogHeader = "WBSYS WEIGHT LOG 1\n";
 // The log's name in the transaction folder (CDRV2), beside the weighing tables.
 inline constexpr const char* kWeightLogName = "WEIGHT.LOG";
-// The catalog table beside it that keeps each weighing's entry numbers.
-inline constexpr const char* kWeightNumbersTable = "WLOGNO";
 
 enum class AppendFailure { None, Open, Lock, Read, NotALog, DamagedTail, Write, Sync };
 

@@ -4,7 +4,7 @@
 // after a gap (entries removed), a number not above the one before
 // (inserted or out of order), or an entry whose hash does not follow from
 // the previous hash and its own fields (altered). Entries removed from the
-// end leave an intact chain; the numbers kept with the weighings show them.
+// end leave an intact chain; the weighings that lose their entries show them.
 
 #include <cstdint>
 #include <functional>

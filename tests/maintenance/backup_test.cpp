@@ -188,10 +188,9 @@ TEST_F(Backup, AnEmptyRangeStillWritesThirteenFilesAndASecondBackupAsksBeforeEac
   EXPECT_EQ(test::readFile(backupFile("E", '1')), n1);
 }
 
-// A station's weight log and its entry numbers go whole into the backup
-// folder after the balance tables; the next backup asks before replacing
-// the copy.
-TEST_F(Backup, TheWeightLogAndItsNumbersGoWithTheTransactions) {
+// A station's weight log goes whole into the backup folder after the
+// balance tables; the next backup asks before replacing the copy.
+TEST_F(Backup, TheWeightLogGoesWithTheTransactions) {
   threeMonths();
   auto logWeight = [&](const char* ticket) {
     WeightEntry e;
@@ -209,8 +208,6 @@ TEST_F(Backup, TheWeightLogAndItsNumbersGoWithTheTransactions) {
   };
   logWeight("000001");
   logWeight("000002");
-  addRecords(kWeightNumbersTable, {{{"KIND", Value("TRK01")}, {"TICKET", Value("000001")}, {"IN_ENTRY", Value(1.0)}},
-                                   {{"KIND", Value("TRK01")}, {"TICKET", Value("000002")}, {"IN_ENTRY", Value(2.0)}}});
 
   const auto backup = backupTransactions("L", kFebruary);
   ASSERT_EQ(backup.size(), 18u);
@@ -220,7 +217,6 @@ TEST_F(Backup, TheWeightLogAndItsNumbersGoWithTheTransactions) {
   EXPECT_EQ(toUtf8(progress.steps.back().caption), kCaptionWeightLog);
   const std::string copied = test::readFile(backupPath(kWeightLogName));
   EXPECT_EQ(copied, test::readFile(dataFile(kWeightLogName)));
-  EXPECT_EQ(test::readFile(backupPath("WLOGNO.DBF")), test::readFile(dataFile("WLOGNO.DBF")));
 
   logWeight("000003");
   said.messages.clear();

@@ -17,6 +17,7 @@
 #include "weightlog/sha256.h"
 #include "weightlog/weight_log.h"
 #include "weightlog/weight_log_check.h"
+#include "weightlog/weight_log_index.h"
 #include "weightlog/weight_log_repair.h"
 
 namespace wb {
@@ -111,6 +112,69 @@ TEST(WeightLog, EntriesAreNumberedChainedAndReadBackAsWritten) {
   EXPECT_FALSE(back.manual());
   EXPECT_TRUE(entries[1].manual());
   EXPECT_EQ(entries[1].rawFrame, "");
+}
+
+// A weighing's entries by kind and ticket, in log order: a weigh-in starts
+// the weighing afresh, a later weigh-out replaces an earlier one.
+TEST(WeightLogIndex, FindsEachWeighingsCurrentEntries) {
+  const struct {
+    const char* kind;
+    const char* ticket;
+    const char* direction;
+  } log[] = {{"TRK01", "000001", "IN"},  {"TRK02", "000001", "IN"},  {"TRK01", "000001", "OUT"},
+             {"TRK01", "000002", "IN"},  {"TRK01", "000002", "OUT"}, {"TRK01", "000002", "OUT"},
+             {"TRK01", "000003", "OUT"}, {"TRK01", "000003", "IN"}};
+  WeightLogIndex index;
+  std::uint64_t number = 0;
+  for (const auto& l : log) {
+    WeightEntry e = scaleWeight(l.ticket, l.direction, std::to_string(1000 + number));
+    e.kind = l.kind;
+    e.number = ++number;
+    index.see(e);
+  }
+  const struct {
+    const char* kind;
+    const char* ticket;
+    std::uint64_t in, out;
+  } cases[] = {{"TRK01", "000001", 1, 3},
+               {"TRK02", "000001", 2, 0},
+               {"TRK01", " 000002 ", 4, 6},
+               {"TRK01", "000003", 8, 0},
+               {"TRK01", "000004", 0, 0}};
+  for (const auto& c : cases) {
+    const WeighingWeights w = index.find(c.kind, c.ticket);
+    EXPECT_EQ(w.in.number, c.in) << c.kind << "-" << c.ticket;
+    EXPECT_EQ(w.out.number, c.out) << c.kind << "-" << c.ticket;
+  }
+  EXPECT_EQ(index.find("TRK01", "000002").out.weight, "1005");
+}
+
+// The process's reader follows the log as it grows, leaves a line cut short
+// for the next look, and reads a log put in the file's place afresh.
+TEST(WeightLogIndex, TheReaderFollowsTheLog) {
+  test::ScratchDir dir("wlog");
+  const std::string log = dir / "WEIGHT.LOG";
+  EXPECT_EQ(loggedWeights(log, "TRK01", "000001").in.number, 0u) << "no log yet";
+  WeightEntry in = scaleWeight("000001", "IN", "12340");
+  ASSERT_TRUE(appendWeightEntry(log, in).ok());
+  EXPECT_EQ(loggedWeights(log, "TRK01", "000001").in.number, 1u);
+
+  WeightEntry out = scaleWeight("000001", "OUT", "4560");
+  ASSERT_TRUE(appendWeightEntry(log, out).ok());
+  const std::string whole = slurp(log);
+  spill(log, whole.substr(0, whole.size() - 10));
+  EXPECT_EQ(loggedWeights(log, "TRK01", "000001").out.number, 0u) << "an append under way";
+  spill(log, whole);
+  EXPECT_EQ(loggedWeights(log, "TRK01", "000001").out.number, 2u);
+
+  // Another log in its place, of the same length but other entries.
+  const std::string other = dir / "OTHER.LOG";
+  WeightEntry a = scaleWeight("000007", "IN", "12340"), b = scaleWeight("000007", "OUT", "4560");
+  ASSERT_TRUE(appendWeightEntry(other, a).ok());
+  ASSERT_TRUE(appendWeightEntry(other, b).ok());
+  std::filesystem::rename(other, log);
+  EXPECT_EQ(loggedWeights(log, "TRK01", "000001").in.number, 0u);
+  EXPECT_EQ(loggedWeights(log, "TRK01", "000007").out.number, 2u);
 }
 
 // Four workstations append at once: every entry is there once, numbered

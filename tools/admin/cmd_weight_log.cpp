@@ -86,11 +86,7 @@ int runVerify(Args& args) {
   std::unique_ptr<wb::WeighingLogCheck> weighings;
   if (installation) {
     wb::initShellStorage();
-    try {
-      weighings = std::make_unique<wb::WeighingLogCheck>();
-    } catch (const wb::RuntimeError& e) {
-      fail(std::string("cannot read the weight log entry numbers: ") + wb::toUtf8(e.what()));
-    }
+    weighings = std::make_unique<wb::WeighingLogCheck>();
   }
   wb::LogCheck check;
   const auto each = [&](const wb::WeightEntry& e) {
@@ -252,8 +248,8 @@ AdminCommand reg(
     "verify walks the chain of entries and names the first that breaks it: a\n"
     "damaged line, an append cut short, entries missing, an entry inserted or out\n"
     "of order, an entry altered. With an installation (not --log) it then compares\n"
-    "every weighing with the log: a stored weight that is not its entry's, an entry\n"
-    "number that names no entry or another weighing's, or no entry number at all.\n"
+    "every weighing with its entries, found by kind and ticket in the intact part\n"
+    "of the log: a stored weight that is not its entry's, or no entry at all.\n"
     "show prints the entries of one weighing (\"TRK01-000123\").\n"
     "export writes the entries of a date range, both ends included, as CSV; an\n"
     "existing FILE is only replaced with --yes. show and export read the entries\n"

@@ -26,7 +26,6 @@ constexpr int kAuditText = 40;
 FieldDef C(const char* n, int w) { return {n, 'C', w, 0}; }
 FieldDef N(const char* n, int w, int d) { return {n, 'N', w, d}; }
 FieldDef D(const char* n) { return {n, 'D', 8, 0}; }
-FieldDef L(const char* n) { return {n, 'L', 1, 0}; }
 
 FieldDef money(const char* n) { return N(n, 14, 2); }
 
@@ -160,10 +159,6 @@ std::vector<TableDef> build() {
   t.push_back(data("AUDIT", "Audit", "บันทึกการแก้ไข", {{"AUDIT", "DTOS(DATE)+TIME"}},
                    {D("DATE"), C("TIME", 8), C("TICKET", 15), C("STAFF", kStaff), C("OLDDATA", kAuditText),
                     C("NEWDATA", kAuditText), C("DESCRIP", kAuditText)}));
-  // The weight log's entry numbers of each weighing (kind + ticket).
-  t.push_back(data(
-      "WLOGNO", "WLogNo", "แฟ้มเลขรายการสมุดบันทึกน้ำหนัก", {{"WLOGNO", "KIND+TICKET"}},
-      {C("KIND", 5), C("TICKET", 6), N("IN_ENTRY", 10, 0), L("IN_MANUAL"), N("OUT_ENTRY", 10, 0), L("OUT_MANUAL")}));
   return t;
 }
 

@@ -104,20 +104,12 @@ SaveOutcome saveStep(int kind) {
     // The weight reaches the log before the weighing: a weighing is never
     // saved without its entry.
     if (step == kStepFirst) {
-      const std::optional<KeptEntry> entry = logStepWeight(kind, step);
-      if (!entry) return {};
-      keepEntryNumber(k.code, vars().text("CTICKET"), 1, *entry);
-      wdataArea();
+      if (!logStepWeight(kind, step)) return {};
       ADD_REC(0);
       stat = "1";
     } else {
       if (!lockUnchanged(a, stepRecord())) return {};
-      if (step == kStepSecond) {
-        const std::optional<KeptEntry> entry = logStepWeight(kind, step);
-        if (!entry) return {};
-        keepEntryNumber(k.code, vars().text("CTICKET"), 2, *entry);
-        wdataArea();
-      }
+      if (step == kStepSecond && !logStepWeight(kind, step)) return {};
       stat = step == kStepSecond ? "2" : trim(a.field("STAT").text());
       if (step == kStepEdit && stat == "2") {
         lockEditedRows(k, a);

@@ -17,8 +17,8 @@
 //     settled amount since the step began; the step's weight (the weigh-in
 //     of a first weighing, the weigh-out of a second) then goes to the
 //     weight log (weight_logging.h), and when the log cannot be written
-//     the save stops after that message; the entry's number goes to the
-//     weighing's row of WLOGNO (weight_numbers.h) in the same unit;
+//     the save stops after that message (the entry names the kind and the
+//     ticket, which is how the ticket finds it: weight_numbers.h);
 //  3. an edit of a finished record takes its balances out (UPSTATUS -1,
 //     with the field-change audit);
 //  4. WEIGHCALC, then the state ("1" first weighing, "2" second, the

@@ -9,7 +9,6 @@
 #include "storage/core/var_store.h"
 #include "storage/table/work_areas.h"
 #include "weighing_kinds.h"
-#include "weight_numbers.h"
 
 namespace wb {
 
@@ -55,7 +54,6 @@ std::vector<ScreenTable> screenTables(int kind) {
   t.push_back({k.accountTable, "Account"});
   if (k.quality) t.push_back({"ORACC", "Order"});
   t.push_back({"AUDIT", "Audit"});
-  t.push_back({kWeightNumbersTable, kWeightNumbersAlias});
   t.push_back({k.table, kWdata});
   return t;
 }
@@ -69,7 +67,6 @@ bool openWeighingScreen(int kind, int level) {
   endStep();
   v.set("CPOS", Value(-1));
   for (const char* n : {"CVAR1", "CVAR2", "CVAR3"}) v.set(n, Value(0.0));
-  if (!ensureWeightNumbersTable()) return false;
   for (const ScreenTable& t : screenTables(kind)) {
     if (!openCatalogTable(*findTable(t.file), false, t.alias)) {
       w.closeAll();

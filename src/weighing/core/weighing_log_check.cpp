@@ -18,12 +18,8 @@ namespace {
 
 constexpr const char* kCheckAlias = "WLOGCHECK";
 
-std::string key(std::string_view kindCode, std::string_view ticket) {
-  return std::string(trim(kindCode)) + "-" + trim(ticket);
-}
-
 // Opens a catalog table read-only in a free area for the walk, and closes
-// it again; false when the installation does not have it.
+// it again; no area when the installation does not have it.
 class ReadArea {
  public:
   explicit ReadArea(const TableDef& t) {
@@ -60,35 +56,11 @@ bool sameWeight(const std::string& logged, double stored, double unit) {
 
 std::string WeighingMismatch::text() const {
   const std::string weighing = kindCode + "-" + ticket + " " + direction;
-  const std::string name = "entry " + std::to_string(entry);
   char weight[32];
   std::snprintf(weight, sizeof weight, "%.0f", stored);
-  switch (kind) {
-    case Kind::NoNumber: return weighing + " " + weight + ": no weight log entry kept with the weighing";
-    case Kind::NotInLog: return weighing + " " + weight + ": " + name + " is not in the log";
-    case Kind::OtherWeighing: return weighing + " " + weight + ": " + name + " is the weight of another weighing";
-    case Kind::WeightDiffers:
-      return weighing + ": the stored weight " + weight + " differs from " + name + ", which logged " + logged;
-  }
-  return weighing;
-}
-
-WeighingLogCheck::WeighingLogCheck() {
-  ReadArea rows(*findTable(kWeightNumbersTable));
-  WorkArea* a = rows.get();
-  if (!a) return;
-  for (; !a->eof(); a->skip(1)) {
-    WeighingEntries e;
-    e.in = KeptEntry{static_cast<std::uint64_t>(a->field("IN_ENTRY").number()), a->field("IN_MANUAL").logical()};
-    e.out = KeptEntry{static_cast<std::uint64_t>(a->field("OUT_ENTRY").number()), a->field("OUT_MANUAL").logical()};
-    if (e.in.number) wanted_.insert(e.in.number);
-    if (e.out.number) wanted_.insert(e.out.number);
-    kept_[key(a->field("KIND").text(), a->field("TICKET").text())] = e;
-  }
-}
-
-void WeighingLogCheck::see(const WeightEntry& e) {
-  if (wanted_.count(e.number)) logged_[e.number] = Logged{e.kind, e.ticket, e.direction == "IN", e.weight};
+  if (kind == Kind::NoEntry) return weighing + " " + weight + ": no entry of the weighing in the log";
+  return weighing + ": the stored weight " + weight + " differs from entry " + std::to_string(entry) +
+         ", which logged " + logged;
 }
 
 std::vector<WeighingMismatch> WeighingLogCheck::mismatches() {
@@ -105,28 +77,24 @@ std::vector<WeighingMismatch> WeighingLogCheck::mismatches() {
       if (stat != "1" && stat != "2") continue;
       ++weighings_;
       const std::string ticket = trim(a->field("TICKET").text());
-      auto row = kept_.find(key(k.code, ticket));
+      const WeighingWeights logged = log_.find(k.code, ticket);
       for (const bool in : {true, false}) {
         if (!in && stat != "2") continue;
+        const LoggedWeight& entry = in ? logged.in : logged.out;
         WeighingMismatch m;
         m.kindCode = k.code;
         m.ticket = ticket;
         m.direction = in ? "IN" : "OUT";
         m.stored = a->field(in ? "WIN" : "WOUT").number();
-        m.entry = row == kept_.end() ? 0 : (in ? row->second.in : row->second.out).number;
-        auto logged = logged_.find(m.entry);
-        if (m.entry == 0) {
-          m.kind = WeighingMismatch::Kind::NoNumber;
-        } else if (logged == logged_.end()) {
-          m.kind = WeighingMismatch::Kind::NotInLog;
-        } else if (logged->second.kindCode != k.code || logged->second.ticket != ticket || logged->second.in != in) {
-          m.kind = WeighingMismatch::Kind::OtherWeighing;
-        } else if (!sameWeight(logged->second.weight, m.stored, unit)) {
+        m.entry = entry.number;
+        if (entry.number == 0) {
+          m.kind = WeighingMismatch::Kind::NoEntry;
+        } else if (!sameWeight(entry.weight, m.stored, unit)) {
           m.kind = WeighingMismatch::Kind::WeightDiffers;
+          m.logged = entry.weight;
         } else {
           continue;
         }
-        if (logged != logged_.end()) m.logged = logged->second.weight;
         out.push_back(std::move(m));
       }
     }

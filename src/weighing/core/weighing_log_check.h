@@ -1,36 +1,31 @@
 #pragma once
 // The weighings against the weight log: every weighing's stored weigh-in
-// (and, once finished, weigh-out) must equal the weight of the log entry
-// its kept number names (weight_numbers.h), and that entry must be of the
-// same kind, ticket and direction. A weighing edited to another weight, one
-// whose entry is missing from the log (or beyond its intact part), and one
-// without a kept number all show. Weighings marked deleted are checked
-// too: an undelete brings them back.
+// (and, once finished, weigh-out) must equal the weight of its entry in
+// the log's intact part, found by kind and ticket (weight_log_index.h). A
+// weighing edited to another weight, and one whose entry is missing (cut
+// from the log, beyond a break, or never written: a weighing written past
+// the save), show. Weighings marked deleted are checked too: an undelete
+// brings them back.
 //
-// Use: construct (reads WLOGNO of the transaction folder, CDRV2), hand
-// every entry of the log's intact chain to see() (checkWeightLog's
-// visitor), then mismatches() reads WDATA1 ... WDATA5. Only the entries a
-// weighing names are kept, a few dozen bytes each.
+// Use: hand every entry of the log's intact chain to see()
+// (checkWeightLog's visitor), then mismatches() reads WDATA1 ... WDATA5 of
+// the transaction folder (CDRV2).
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "weight_numbers.h"
 #include "weightlog/weight_entry.h"
+#include "weightlog/weight_log_index.h"
 
 namespace wb {
 
 struct WeighingMismatch {
   enum class Kind {
-    NoNumber,       // no entry number kept with the weighing
-    NotInLog,       // the number names no entry of the log's intact part
-    OtherWeighing,  // the entry is of another kind, ticket or direction
+    NoEntry,        // no entry of the weighing in the log's intact part
     WeightDiffers,  // the stored weight is not the entry's
   };
-  Kind kind = Kind::NoNumber;
+  Kind kind = Kind::NoEntry;
   std::string kindCode;   // "TRK01"
   std::string ticket;     // "000123"
   std::string direction;  // "IN" or "OUT"
@@ -43,24 +38,14 @@ struct WeighingMismatch {
 
 class WeighingLogCheck {
  public:
-  // Reads the kept numbers; a missing WLOGNO keeps none (every weighing
-  // then shows as without a number). Throws RuntimeError when a table
-  // cannot be read.
-  WeighingLogCheck();
-  void see(const WeightEntry& e);
+  void see(const WeightEntry& e) { log_.see(e); }
+  // Throws RuntimeError when a weighing table cannot be read.
   std::vector<WeighingMismatch> mismatches();
   // How many weighings mismatches() compared.
   std::uint64_t weighings() const { return weighings_; }
 
  private:
-  struct Logged {
-    std::string kindCode, ticket;
-    bool in = true;
-    std::string weight;
-  };
-  std::unordered_map<std::string, WeighingEntries> kept_;  // kind + ticket
-  std::unordered_set<std::uint64_t> wanted_;
-  std::unordered_map<std::uint64_t, Logged> logged_;
+  WeightLogIndex log_;
   std::uint64_t weighings_ = 0;
 };
 

@@ -39,7 +39,7 @@ void forgetIndicatorReadings() { gReadings[0] = gReadings[1] = IndicatorReading(
 
 std::string weightLogPath() { return resolveFolder(vars().text("CDRV2")) + kWeightLogName; }
 
-std::optional<KeptEntry> logStepWeight(int kind, int step) {
+std::optional<LoggedWeight> logStepWeight(int kind, int step) {
   const int which = step == kStepFirst ? 1 : 2;
   const double kg = vars().number(which == 1 ? "CWIN" : "CWOUT");
   WeightEntry e;
@@ -70,7 +70,7 @@ std::optional<KeptEntry> logStepWeight(int kind, int step) {
     prompter().alert(text, th(kTitleSave));
     return std::nullopt;
   }
-  return KeptEntry{e.number, e.manual()};
+  return LoggedWeight{e.number, e.manual(), e.weight};
 }
 
 }  // namespace wb

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "weight_numbers.h"
+#include "weightlog/weight_log_index.h"
 
 namespace wb {
 
@@ -36,7 +36,7 @@ std::string weightLogPath();
 // be written (the save must then stop). A log whose end is damaged or
 // that is not a weight log is for the administrator to mend: the message
 // says so.
-std::optional<KeptEntry> logStepWeight(int kind, int step);
+std::optional<LoggedWeight> logStepWeight(int kind, int step);
 
 // Messages (UTF-8); the title is kTitleSave of record_guard.h.
 inline constexpr const char* kMsgWeightLogFailed = "บันทึกน้ำหนักลงสมุดบันทึกน้ำหนักไม่ได้ จึงยังไม่บันทึกการชั่งครั้งนี้";

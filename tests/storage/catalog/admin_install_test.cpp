@@ -104,8 +104,8 @@ TEST_F(AdminInstall, InitCreatesAnInstallationThatVerifies) {
 
   AdminRun verify = admin("verify --settings " + settings());
   EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
-  // Every table of the catalog with its index files (WLOGNO and its index among them).
-  EXPECT_NE(verify.out.find("all 74 files are sound"), std::string::npos) << verify.out;
+  // Every table of the catalog with its index files.
+  EXPECT_NE(verify.out.find("all 72 files are sound"), std::string::npos) << verify.out;
   EXPECT_EQ(verify.out.find("LOGGER"), std::string::npos);
 
   // An existing installation is not overwritten without --force.

@@ -2,6 +2,7 @@
 // frame, a typed one as manual, none from an edit, and no save when the
 // log cannot be written.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "weighing/core/step.h"
 #include "weighing/core/weighing_log_check.h"
 #include "weighing/core/weight_logging.h"
+#include "weighing/core/weight_numbers.h"
 #include "weighing_fixture.h"
 #include "weightlog/weight_log.h"
 #include "weightlog/weight_log_check.h"
@@ -26,6 +28,21 @@ using namespace weighing_test;
 
 class WeightLogSave : public WeighingTest {
  protected:
+  // A weigh-out of `ticket` in the log whose save never came (undone).
+  void appendOut(const char* ticket, const char* weight) {
+    WeightEntry e;
+    e.date = "20240305";
+    e.time = "10:20:30";
+    e.station = "SCALE-1";
+    e.user = "CLERK";
+    e.kind = "TRK01";
+    e.ticket = ticket;
+    e.direction = "OUT";
+    e.weight = weight;
+    e.unit = "KG";
+    e.source = std::string(kSourceManual);
+    ASSERT_TRUE(appendWeightEntry(weightLogPath(), e).ok());
+  }
   std::vector<WeightEntry> logged() {
     std::string content;
     if (!readWeightLog(weightLogPath(), content)) return {};
@@ -88,8 +105,8 @@ TEST_F(WeightLogSave, AReadingDoesNotOutliveItsStep) {
   EXPECT_TRUE(log[0].manual());
 }
 
-// The entry numbers go with the weighing into WLOGNO, the manual mark with
-// them, and a ticket prints them.
+// A weighing's entries are found by its kind and ticket, the manual mark
+// with them, and a ticket prints them.
 TEST_F(WeightLogSave, EachWeighingKeepsItsEntryNumbersForItsTicket) {
   ASSERT_TRUE(openWeighingScreen(1, 6));
   ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 9000).saved);  // entry 1, ticket 000001
@@ -101,7 +118,7 @@ TEST_F(WeightLogSave, EachWeighingKeepsItsEntryNumbersForItsTicket) {
   ASSERT_TRUE(startWeighOut(1, "70-1234", 4560));  // typed: no reading noted
   ASSERT_TRUE(saveStep(1).saved);                  // entry 3
 
-  const WeighingEntries kept = keptEntries("TRK01", "000002");
+  const WeighingWeights kept = keptEntries("TRK01", "000002");
   EXPECT_EQ(kept.in.number, 2u);
   EXPECT_FALSE(kept.in.manual);
   EXPECT_EQ(kept.out.number, 3u);
@@ -117,23 +134,22 @@ TEST_F(WeightLogSave, EachWeighingKeepsItsEntryNumbersForItsTicket) {
   EXPECT_EQ(values.at("NWLOGOUT").number(), 3);
   EXPECT_FALSE(values.at("LWMANIN").logical());
   EXPECT_TRUE(values.at("LWMANOUT").logical());
-  EXPECT_EQ(records("WLOGNO").size(), 2u);
+
+  // A waiting weighing prints no weigh-out entry, even one whose save
+  // was undone after its weight reached the log.
+  ASSERT_TRUE(weighIn(1, "70-0003", Header{}, 9100).saved);  // entry 4, ticket 000003
+  appendOut("000003", "5000");                               // entry 5, no save
+  EXPECT_EQ(keptEntries("TRK01", "000003").out.number, 5u);
+  values.clear();
+  for (auto& [name, v] : weightLogPrintValues(1)) values[name] = v;
+  EXPECT_EQ(values.at("NWLOGIN").number(), 4);
+  EXPECT_EQ(values.at("NWLOGOUT").number(), 0);
 }
 
-// An installation made before the weight log gets WLOGNO when a weighing
-// screen opens.
-TEST_F(WeightLogSave, AnInstallationWithoutTheNumbersTableGetsIt) {
-  const TableDef& t = *findTable(kWeightNumbersTable);
-  std::filesystem::remove(catalogTablePath(t) + ".DBF");
-  std::filesystem::remove(catalogIndexPath(t, 1) + ".NTX");
-  ASSERT_TRUE(openWeighingScreen(1, 6));
-  ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 9000).saved);
-  EXPECT_EQ(keptEntries("TRK01", "000001").in.number, 1u);
-}
-
-// The weighings against the log: an edited weight, a number that names
-// another weighing's entry, an entry cut from the log's end and a weighing
-// written past the save each show, and nothing else does.
+// The weighings against the log: an edited weight, an entry cut from the
+// log's end, a weigh-out weighed again after a save that was undone (the
+// later entry counts) and a weighing written past the save each show, and
+// nothing else does.
 TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
   ASSERT_TRUE(openWeighingScreen(1, 6));
   ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 12000).saved);  // 000001: entry 1
@@ -143,24 +159,16 @@ TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
   vars().set("CWOUT", Value(4000.0));
   ASSERT_TRUE(saveStep(1).saved);                             // edited: the log keeps 4560
   ASSERT_TRUE(weighIn(1, "70-0002", Header{}, 13000).saved);  // 000002: entry 3
+  appendOut("000002", "4800");                                // entry 4, its save undone
   ASSERT_TRUE(startWeighOut(1, "70-0002", 5000));
-  ASSERT_TRUE(saveStep(1).saved);                             // entry 4
-  ASSERT_TRUE(weighIn(1, "70-0003", Header{}, 14000).saved);  // 000003 waiting: entry 5
-  ASSERT_TRUE(weighIn(1, "70-0004", Header{}, 15000).saved);  // 000004 waiting: entry 6
-
-  // 000002's weigh-in made to name 000001's entry.
-  areas().select(kWeightNumbersAlias);
-  WorkArea& rows = areas().cur();
-  ASSERT_TRUE(rows.seekKey("TRK01000002"));
-  ASSERT_TRUE(rows.lockRecord());
-  rows.setField("IN_ENTRY", Value(1.0));
-  rows.commit();
-  rows.unlock();
+  ASSERT_TRUE(saveStep(1).saved);                             // entry 5
+  ASSERT_TRUE(weighIn(1, "70-0003", Header{}, 14000).saved);  // 000003 waiting: entry 6
+  ASSERT_TRUE(weighIn(1, "70-0004", Header{}, 15000).saved);  // 000004 waiting: entry 7
   closeWeighingScreen(1);
   // A finished weighing written into the table, past the save.
   addRecords("WDATA1",
              {{{"STAT", Value("2")}, {"TICKET", Value("000009")}, {"WIN", Value(8000)}, {"WOUT", Value(3000)}}});
-  // Entry 6 (000004's weigh-in) cut from the end of the log.
+  // Entry 7 (000004's weigh-in) cut from the end of the log.
   std::string content;
   ASSERT_TRUE(readWeightLog(weightLogPath(), content));
   content.erase(content.rfind('\n', content.size() - 2) + 1);
@@ -177,9 +185,8 @@ TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
            logged;
   };
   EXPECT_EQ(found, (std::vector<std::string>{
-                       row("TRK01-000001 OUT", K::WeightDiffers, 2, "4560"),
-                       row("TRK01-000002 IN", K::OtherWeighing, 1, "12000"), row("TRK01-000004 IN", K::NotInLog, 6, ""),
-                       row("TRK01-000009 IN", K::NoNumber, 0, ""), row("TRK01-000009 OUT", K::NoNumber, 0, "")}));
+                       row("TRK01-000001 OUT", K::WeightDiffers, 2, "4560"), row("TRK01-000004 IN", K::NoEntry, 0, ""),
+                       row("TRK01-000009 IN", K::NoEntry, 0, ""), row("TRK01-000009 OUT", K::NoEntry, 0, "")}));
   EXPECT_EQ(check.weighings(), 5u);
 }
 
@@ -190,7 +197,6 @@ TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
   EXPECT_FALSE(out.saved);
   EXPECT_EQ(currentStep(), kStepFirst) << "the step stays open";
   EXPECT_TRUE(records("WDATA1").empty());
-  EXPECT_TRUE(records("WLOGNO").empty());
   ASSERT_FALSE(said.messages.empty());
   EXPECT_EQ(said.messages.back().text.rfind(th(kMsgWeightLogFailed), 0), 0u);
 
@@ -207,7 +213,8 @@ TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
 using test::SyncCounter;
 
 // Each saved weight costs the log one sync (the first entry's file
-// creation aside); an edit costs it none.
+// creation aside) and nothing else: the unit's journal and the files synced
+// are those of the weighing itself. An edit costs the log nothing.
 TEST_F(WeightLogSave, EachSavedWeightCostsTheLogOneSync) {
   ASSERT_TRUE(openWeighingScreen(1, 6));
   ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 12000).saved);  // the log exists from here on
@@ -234,6 +241,14 @@ TEST_F(WeightLogSave, EachSavedWeightCostsTheLogOneSync) {
   EXPECT_EQ(second.syncs["WEIGHT.LOG"], 1);
   EXPECT_EQ(edit.syncs.count("WEIGHT.LOG"), 0u);
   EXPECT_EQ(first.syncs.count("(folder)"), 0u) << "the log's folder is synced only when the log is created";
+  EXPECT_EQ(first.syncs["journal"], 2) << "the weighing's append and the commit";
+  const std::vector<std::string> weighingFiles = {"WEIGHT.LOG", "journal", "CONSEC.", "WDATA1",
+                                                  "STOCK.",     "APACC.",  "AUDIT."};
+  for (const SyncCounter* c : {&first, &second, &edit})
+    for (const auto& [file, n] : c->syncs)
+      EXPECT_TRUE(std::any_of(weighingFiles.begin(), weighingFiles.end(),
+                              [&](const std::string& w) { return file.rfind(w, 0) == 0; }))
+          << file << " synced " << n << " times";
 }
 
 }  // namespace
