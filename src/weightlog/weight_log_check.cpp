@@ -70,4 +70,12 @@ LogCheck checkWeightLog(std::string_view content, const std::function<void(const
   return check;
 }
 
+void entriesFromLine(std::string_view content, std::uint64_t from,
+                     const std::function<void(const WeightEntry&)>& each) {
+  std::uint64_t line = 1;
+  for (std::size_t at = 0, end; (end = content.find('\n', at)) != std::string_view::npos; at = end + 1, ++line)
+    if (line >= from)
+      if (auto e = parseEntryLine(content.substr(at, end - at))) each(*e);
+}
+
 }  // namespace wb

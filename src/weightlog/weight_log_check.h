@@ -36,4 +36,9 @@ struct LogCheck {
 // handing each entry before the first break to `each` when given.
 LogCheck checkWeightLog(std::string_view content, const std::function<void(const WeightEntry&)>& each = {});
 
+// Hands `each` the entries of the lines from line `from` on (the header
+// being line 1) that read as entries, chained or not: what lies past a
+// break, for telling the weighings found only there.
+void entriesFromLine(std::string_view content, std::uint64_t from, const std::function<void(const WeightEntry&)>& each);
+
 }  // namespace wb

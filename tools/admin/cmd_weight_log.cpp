@@ -44,14 +44,17 @@ std::string logPath(Args& args, bool* installation = nullptr) {
   return *path;
 }
 
-// Reads and checks the log, handing `each` the entries before a break; false
+// Reads and checks the log, handing `each` the entries before a break and
+// `past` those of the lines from the break on that read as entries; false
 // when there is none. Exits 2 when it cannot be read.
-bool load(const std::string& path, wb::LogCheck& check, const std::function<void(const wb::WeightEntry&)>& each = {}) {
+bool load(const std::string& path, wb::LogCheck& check, const std::function<void(const wb::WeightEntry&)>& each = {},
+          const std::function<void(const wb::WeightEntry&)>& past = {}) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return false;
   std::string content;
   if (!wb::readWeightLog(path, content)) failOn(path, std::strerror(errno));
   check = wb::checkWeightLog(content, each);
+  if (check.firstBreak && past) wb::entriesFromLine(content, check.firstBreak->line, past);
   return true;
 }
 
@@ -71,11 +74,25 @@ bool weighingsMatch(wb::WeighingLogCheck& weighings) {
   } catch (const wb::RuntimeError& e) {
     fail(std::string("cannot read the weighings: ") + wb::toUtf8(e.what()));
   }
-  for (const wb::WeighingMismatch& m : bad)
+  std::uint64_t unchecked = 0;
+  for (const wb::WeighingMismatch& m : bad) {
+    // One line for them all: the break is what the inspector must see.
+    if (m.kind == wb::WeighingMismatch::Kind::PastTheBreak) {
+      ++unchecked;
+      continue;
+    }
     std::fprintf(stderr, "wbsys-admin: weighing %s\n", wb::escapeField(m.text()).c_str());
+  }
+  if (unchecked)
+    std::fprintf(stderr, "wbsys-admin: %s past the break of the chain, not checked\n",
+                 counted(unchecked, "weight has its entry", "weights have their entries").c_str());
+  std::string verdict = "every stored weight is its entry's";
+  if (bad.size() > unchecked)
+    verdict = counted(bad.size() - unchecked, "weight", "weights") + " without a matching entry";
+  if (unchecked)
+    verdict = (bad.size() > unchecked ? verdict + ", " : "") + counted(unchecked, "weight", "weights") + " not checked";
   std::printf("%s compared with the log: %s\n", counted(weighings.weighings(), "weighing", "weighings").c_str(),
-              bad.empty() ? "every stored weight is its entry's"
-                          : (counted(bad.size(), "weight", "weights") + " without a matching entry").c_str());
+              verdict.c_str());
   return bad.empty();
 }
 
@@ -92,7 +109,10 @@ int runVerify(Args& args) {
   const auto each = [&](const wb::WeightEntry& e) {
     if (weighings) weighings->see(e);
   };
-  if (!load(path, check, each)) {
+  const auto past = [&](const wb::WeightEntry& e) {
+    if (weighings) weighings->seePastBreak(e);
+  };
+  if (!load(path, check, each, past)) {
     std::printf("%s: no weight log, no entries\n", shown(path).c_str());
   } else if (check.firstBreak) {
     std::printf("%s: %s intact before the break\n", shown(path).c_str(),

@@ -59,6 +59,8 @@ std::string WeighingMismatch::text() const {
   char weight[32];
   std::snprintf(weight, sizeof weight, "%.0f", stored);
   if (kind == Kind::NoEntry) return weighing + " " + weight + ": no entry of the weighing in the log";
+  if (kind == Kind::PastTheBreak)
+    return weighing + " " + weight + ": entry " + std::to_string(entry) + " is past the break, not checked";
   return weighing + ": the stored weight " + weight + " differs from entry " + std::to_string(entry) +
          ", which logged " + logged;
 }
@@ -77,7 +79,7 @@ std::vector<WeighingMismatch> WeighingLogCheck::mismatches() {
       if (stat != "1" && stat != "2") continue;
       ++weighings_;
       const std::string ticket = trim(a->field("TICKET").text());
-      const WeighingWeights logged = log_.find(k.code, ticket);
+      const WeighingWeights logged = log_.find(k.code, ticket), past = past_.find(k.code, ticket);
       for (const bool in : {true, false}) {
         if (!in && stat != "2") continue;
         const LoggedWeight& entry = in ? logged.in : logged.out;
@@ -87,7 +89,10 @@ std::vector<WeighingMismatch> WeighingLogCheck::mismatches() {
         m.direction = in ? "IN" : "OUT";
         m.stored = a->field(in ? "WIN" : "WOUT").number();
         m.entry = entry.number;
-        if (entry.number == 0) {
+        if (const LoggedWeight& later = in ? past.in : past.out; later.number > entry.number) {
+          m.kind = WeighingMismatch::Kind::PastTheBreak;
+          m.entry = later.number;
+        } else if (entry.number == 0) {
           m.kind = WeighingMismatch::Kind::NoEntry;
         } else if (!sameWeight(entry.weight, m.stored, unit)) {
           m.kind = WeighingMismatch::Kind::WeightDiffers;

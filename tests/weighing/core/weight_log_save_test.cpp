@@ -190,6 +190,38 @@ TEST_F(WeightLogSave, TheCheckNamesEveryWeighingThatDoesNotMatchItsEntry) {
   EXPECT_EQ(check.weighings(), 5u);
 }
 
+// Past a break of the chain nothing can be trusted: a weighing whose entry
+// lies there is told apart from one that has none, and not compared.
+TEST_F(WeightLogSave, AWeighingWhoseEntryIsPastABreakIsNotChecked) {
+  ASSERT_TRUE(openWeighingScreen(1, 6));
+  ASSERT_TRUE(weighIn(1, "70-0001", Header{}, 12000).saved);  // 000001: entry 1
+  ASSERT_TRUE(startWeighOut(1, "70-0001", 4560));
+  ASSERT_TRUE(saveStep(1).saved);                             // entry 2
+  ASSERT_TRUE(weighIn(1, "70-0002", Header{}, 13000).saved);  // 000002: entry 3
+  closeWeighingScreen(1);
+  addRecords("WDATA1", {{{"STAT", Value("1")}, {"TICKET", Value("000009")}, {"WIN", Value(8000)}}});
+  std::string content;
+  ASSERT_TRUE(readWeightLog(weightLogPath(), content));
+  const std::size_t at = content.find("\tOUT\t4560\t");
+  ASSERT_NE(at, std::string::npos);
+  content.replace(at, 10, "\tOUT\t4960\t");  // entry 2 altered: the chain breaks there
+
+  WeighingLogCheck check;
+  const LogCheck chain = checkWeightLog(content, [&](const WeightEntry& e) { check.see(e); });
+  ASSERT_TRUE(chain.firstBreak);
+  entriesFromLine(content, chain.firstBreak->line, [&](const WeightEntry& e) { check.seePastBreak(e); });
+  std::vector<std::string> found;
+  for (const WeighingMismatch& m : check.mismatches())
+    found.push_back(m.ticket + " " + m.direction + " " + std::to_string(static_cast<int>(m.kind)) + " " +
+                    std::to_string(m.entry));
+  using K = WeighingMismatch::Kind;
+  auto row = [](const char* weighing, K kind, int entry) {
+    return std::string(weighing) + " " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(entry);
+  };
+  EXPECT_EQ(found, (std::vector<std::string>{row("000001 OUT", K::PastTheBreak, 2),
+                                             row("000002 IN", K::PastTheBreak, 3), row("000009 IN", K::NoEntry, 0)}));
+}
+
 TEST_F(WeightLogSave, ALogThatCannotBeWrittenStopsTheSave) {
   ASSERT_TRUE(openWeighingScreen(1, 6));
   std::filesystem::create_directories(weightLogPath());  // a folder in the log's place
