@@ -1,6 +1,8 @@
 // The weight log at 400,000 entries (WB_BENCH_RECORDS overrides): reading
-// and checking the whole chain, and one append at its end, made durable
-// as a weighing's save makes it.
+// and checking the whole chain with each weighing's entries found as verify
+// finds them, one append at its end, made durable as a weighing's save
+// makes it, and a ticket's look for its entries: the first of a process
+// (the whole log) and one after an append (what was appended).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include "weightlog/weight_log.h"
 #include "weightlog/weight_log_check.h"
+#include "weightlog/weight_log_index.h"
 
 namespace {
 
@@ -69,8 +72,10 @@ void BM_VerifyWholeLog(benchmark::State& state) {
   for (auto _ : state) {
     std::string content;
     if (!readWeightLog(path, content)) state.SkipWithError("cannot read the log");
-    const LogCheck check = checkWeightLog(content);
+    WeightLogIndex weighings;
+    const LogCheck check = checkWeightLog(content, [&](const WeightEntry& e) { weighings.see(e); });
     if (check.firstBreak || check.entries < entries()) state.SkipWithError("the chain breaks");
+    if (weighings.size() != entries()) state.SkipWithError("weighings lost");  // every entry its own
     benchmark::DoNotOptimize(check.entries);
   }
   state.counters["entries"] = static_cast<double>(entries());
@@ -86,5 +91,30 @@ void BM_AppendAtTheEnd(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendAtTheEnd)->Unit(benchmark::kMillisecond);
+
+void BM_FirstLookOfAProcess(benchmark::State& state) {
+  const std::string& path = logFile();
+  for (auto _ : state)
+    // The log's last weigh-in: no append of the other phases names its ticket.
+    if (loggedWeights(path, "TRK0" + std::to_string(entries() % 5 + 1), std::to_string(100000 + entries() / 2))
+            .in.number != entries())
+      state.SkipWithError("entry not found");
+}
+BENCHMARK(BM_FirstLookOfAProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LookAfterAnAppend(benchmark::State& state) {
+  const std::string& path = logFile();
+  std::uint64_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WeightEntry e = sample(++i);
+    e.ticket = "900000";
+    e.direction = "IN";
+    if (!appendWeightEntry(path, e).ok()) state.SkipWithError("append failed");
+    state.ResumeTiming();
+    if (loggedWeights(path, e.kind, "900000").in.number != e.number) state.SkipWithError("entry not found");
+  }
+}
+BENCHMARK(BM_LookAfterAnAppend)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "weightlog/weight_log_index.h"
 
+#include <charconv>
 #include <mutex>
+#include <optional>
 
 #include "storage/core/file_system.h"
 #include "storage/core/text.h"
@@ -51,25 +53,52 @@ bool catchUp(ReadSoFar& r, int fd) {
     r.covered = at;
   }
   const std::uint64_t base = r.covered - at;
+  std::size_t last = std::string::npos;
   for (std::size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string_view line = std::string_view(bytes).substr(at, end - at);
-    if (auto e = parseEntryLine(line)) r.index.see(*e);
-    r.lastLine.assign(line.data(), line.size() + 1);
-    r.covered = base + end + 1;
+    r.index.seeLine(std::string_view(bytes).substr(at, end - at));
+    last = at;
+  }
+  if (last != std::string::npos) {
+    r.lastLine = bytes.substr(last, at - last);
+    r.covered = base + at;
   }
   return true;
 }
 
 }  // namespace
 
-void WeightLogIndex::see(const WeightEntry& e) {
-  WeighingWeights& w = weighings_[keyOf(e.kind, e.ticket)];
-  LoggedWeight logged{e.number, e.manual(), e.weight};
-  if (e.direction == "IN") {
-    w = WeighingWeights{std::move(logged), {}};
-  } else if (e.direction == "OUT") {
-    w.out = std::move(logged);
+void WeightLogIndex::take(std::string key, std::string_view direction, LoggedWeight logged) {
+  if (direction == "IN") {
+    weighings_[std::move(key)] = WeighingWeights{std::move(logged), {}};
+  } else if (direction == "OUT") {
+    weighings_[std::move(key)].out = std::move(logged);
   }
+}
+
+void WeightLogIndex::see(const WeightEntry& e) {
+  take(keyOf(e.kind, e.ticket), e.direction, LoggedWeight{e.number, e.manual(), e.weight});
+}
+
+bool WeightLogIndex::seeLine(std::string_view line) {
+  // number, date, time, station, user, kind, ticket, direction, weight, unit, source, ...
+  std::string_view f[11];
+  std::size_t start = 0;
+  for (std::string_view& field : f) {
+    const std::size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) return false;
+    field = line.substr(start, tab - start);
+    start = tab + 1;
+  }
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(f[0].data(), f[0].data() + f[0].size(), number);
+  if (error != std::errc() || end != f[0].data() + f[0].size() || number == 0) return false;
+  auto text = [](std::string_view t) {
+    return t.find('%') == std::string_view::npos ? std::optional<std::string>(t) : unescapeField(t);
+  };
+  const auto kind = text(f[5]), ticket = text(f[6]), weight = text(f[8]);
+  if (!kind || !ticket || !weight) return false;
+  take(keyOf(*kind, *ticket), f[7], LoggedWeight{number, f[10] == kSourceManual, *weight});
+  return true;
 }
 
 WeighingWeights WeightLogIndex::find(std::string_view kindCode, std::string_view ticket) const {

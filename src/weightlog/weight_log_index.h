@@ -31,12 +31,18 @@ class WeightLogIndex {
  public:
   // Takes the next entry of the log.
   void see(const WeightEntry& e);
+  // Takes the next line of the log, reading only the fields the index
+  // needs (the chain is the check's business); false when the line does
+  // not have them.
+  bool seeLine(std::string_view line);
   // The weights of the ticket of kind `kindCode` (blanks around the ticket
   // do not count); none seen gives zeros.
   WeighingWeights find(std::string_view kindCode, std::string_view ticket) const;
   std::size_t size() const { return weighings_.size(); }
 
  private:
+  void take(std::string key, std::string_view direction, LoggedWeight logged);
+
   std::unordered_map<std::string, WeighingWeights> weighings_;  // kind, tab, ticket
 };
 
