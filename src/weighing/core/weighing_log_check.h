@@ -3,9 +3,9 @@
 // (and, once finished, weigh-out) must equal the weight of its entry in
 // the log's intact part, found by kind and ticket (weight_log_index.h). A
 // weighing edited to another weight, and one whose entry is missing (cut
-// from the log, beyond a break, or never written: a weighing written past
-// the save), show; so does one whose entry lies past a break of the
-// chain, which cannot be trusted. Weighings marked deleted are checked
+// from the log, or never written: a weighing written past the save), show;
+// so does one whose entry lies past a break of the chain, which cannot be
+// trusted. Weighings marked deleted are checked
 // too: an undelete brings them back.
 //
 // Use: hand every entry of the log's intact chain to see()
