@@ -20,6 +20,7 @@
 #include "storage/table/dbf_table.h"
 #include "support/faulty_file_system.h"
 #include "support/files.h"
+#include "support/manual_weight.h"
 #include "weightlog/weight_log.h"
 
 namespace wb {
@@ -193,17 +194,7 @@ TEST_F(Backup, AnEmptyRangeStillWritesThirteenFilesAndASecondBackupAsksBeforeEac
 TEST_F(Backup, TheWeightLogGoesWithTheTransactions) {
   threeMonths();
   auto logWeight = [&](const char* ticket) {
-    WeightEntry e;
-    e.date = "20240215";
-    e.time = "08:00:00";
-    e.station = "SCALE-1";
-    e.user = "CLERK";
-    e.kind = "TRK01";
-    e.ticket = ticket;
-    e.direction = "IN";
-    e.weight = "9000";
-    e.unit = "KG";
-    e.source = std::string(kSourceManual);
+    WeightEntry e = test::manualWeight("20240215", ticket, "IN", "9000");
     ASSERT_TRUE(appendWeightEntry(dataFile(kWeightLogName), e).ok());
   };
   logWeight("000001");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/core/file_system.h"
+#include "support/manual_weight.h"
 #include "support/sync_counter.h"
 #include "weigh_driver.h"
 #include "weighing/core/screen_tables.h"
@@ -30,17 +31,7 @@ class WeightLogSave : public WeighingTest {
  protected:
   // A weigh-out of `ticket` in the log whose save never came (undone).
   void appendOut(const char* ticket, const char* weight) {
-    WeightEntry e;
-    e.date = "20240305";
-    e.time = "10:20:30";
-    e.station = "SCALE-1";
-    e.user = "CLERK";
-    e.kind = "TRK01";
-    e.ticket = ticket;
-    e.direction = "OUT";
-    e.weight = weight;
-    e.unit = "KG";
-    e.source = std::string(kSourceManual);
+    WeightEntry e = test::manualWeight("20240305", ticket, "OUT", weight);
     ASSERT_TRUE(appendWeightEntry(weightLogPath(), e).ok());
   }
   std::vector<WeightEntry> logged() {
